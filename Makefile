@@ -1,0 +1,47 @@
+# make run   installs what is missing, builds and opens the application
+# make test  installs what is missing, builds and runs every test, headless
+# make bench prints our timings beside the reference tools'
+BUILD      ?= build
+TSAN_BUILD ?= build-tsan
+CMAKE_ARGS ?=
+
+DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config make git libgtest-dev libgmock-dev \
+	libbenchmark-dev libtomlplusplus-dev libbrotli-dev gperf libgtk-3-dev \
+	libwebkit2gtk-4.1-dev libcurl4-openssl-dev xvfb xauth webkit2gtk-driver chromium \
+	clang libclang-rt-14-dev
+
+.PHONY: all deps build harness test run bench
+
+all: build
+
+# Installs only what is missing, so a prepared machine starts at once.
+deps:
+	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "installing:" $$missing; \
+		apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+	@command -v node >/dev/null || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y nodejs npm; }
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+harness: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target corvane-harness
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j$$(nproc)
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCORVANE_SANITIZE=thread -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) --target corvane_tests
+	$(TSAN_BUILD)/corvane_tests --gtest_filter='*Concurren*'
+
+run: build
+	$(BUILD)/corvane
+
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target benchmarks
+	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done

@@ -1,0 +1,18 @@
+// Reads a whole file with the system's error texts. A FIFO, socket or device
+// is refused before it is read, so a reader never waits on one, e.g.
+//   read_file("/w/missing") -> Error "No such file or directory (os error 2)"
+//   read_file("/w/src")     -> Error "Is a directory (os error 21)"
+#pragma once
+
+#include <string>
+
+#include "platform/result/result.hpp"
+
+namespace corvane::fs {
+
+// The text of the refusal of a FIFO, socket or device.
+inline constexpr const char* not_a_file_message = "not a regular file";
+
+Result<std::string> read_file(const std::string& path);
+
+}  // namespace corvane::fs

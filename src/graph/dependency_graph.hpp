@@ -1,0 +1,14 @@
+// A name mapped to the names it depends on, keys in ascending byte order:
+// packages to packages for a workspace, module paths to module paths for a
+// package ("net::tcp" -> {"util"}).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+using DependencyGraph = std::map<std::string, std::vector<std::string>>;
+
+}  // namespace corvane
