@@ -1,0 +1,41 @@
+// The entry of every page call of one of the twelve own commands. The shell
+// hands each call over; the dispatcher reads its arguments, runs the command
+// (on the task pool, or at once for the two synchronous ones) and answers it
+// exactly once, e.g.
+//   dispatch_command({"get_architecture_config", json::Value(json::Object{{"path", "/w"}}),
+//                     [](CommandReply reply) { ... }});
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "platform/json/value.hpp"
+#include "platform/result/result.hpp"
+
+namespace corvane {
+
+// Arguments that came as raw bytes instead of JSON.
+struct RawBytes {
+    std::string bytes;
+};
+
+using CommandArguments = std::variant<json::Value, RawBytes>;
+
+// A compact JSON body on success; the rejection text on failure.
+using CommandReply = Result<std::string>;
+
+struct CommandCall {
+    std::string name;
+    CommandArguments arguments;
+    std::function<void(CommandReply)> respond;  // called exactly once
+};
+
+// False, without answering, when the name is none of the twelve; the shell
+// then rejects the call with unknown_command_text(name).
+bool dispatch_command(CommandCall call);
+
+// "Command {name} not found"
+std::string unknown_command_text(std::string_view name);
+
+}  // namespace corvane
