@@ -1,0 +1,46 @@
+// The workspace's definition file "architecture-def.json", next to the root
+// "Cargo.toml". Every write replaces the file atomically and holds the
+// workspace's write lock; a load-modify-save pass holds the lock throughout:
+//   WorkspaceWriteLock lock(path);
+//   auto config = load_config(path, lock);
+//   ... change *config ...
+//   auto saved = save_config(*config, path, lock);
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "model/architecture_config.hpp"
+#include "platform/result/result.hpp"
+
+namespace corvane {
+
+inline constexpr const char* definition_file_name = "architecture-def.json";
+
+// Writes of one workspace's definition are made one at a time. Two path
+// texts that name one folder share the lock.
+class WorkspaceWriteLock {
+public:
+    explicit WorkspaceWriteLock(const std::string& workspace_path);
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+Result<void> check_workspace_root(const std::string& workspace_path);
+
+// Creates the file with the empty definition when it is missing.
+Result<ArchitectureConfig> load_config(const std::string& workspace_path);
+Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
+
+Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path);
+Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path,
+                         const WorkspaceWriteLock& held);
+
+// Replaces the stored violations, holding the lock from its load to its save.
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
+                                  const std::string& workspace_path);
+
+}  // namespace corvane
