@@ -4,7 +4,9 @@
 //   read_file("/w/src")     -> Error "Is a directory (os error 21)"
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/result/result.hpp"
 
@@ -14,5 +16,10 @@ namespace corvane::fs {
 inline constexpr const char* not_a_file_message = "not a regular file";
 
 Result<std::string> read_file(const std::string& path);
+
+// Hands the file to `consume` piece by piece, so memory stays bounded
+// whatever its size; `consume` returns false to stop early. Same refusals
+// and error texts as read_file.
+Result<void> read_file_in_pieces(const std::string& path, const std::function<bool(std::string_view)>& consume);
 
 }  // namespace corvane::fs
