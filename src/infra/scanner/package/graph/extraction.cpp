@@ -75,7 +75,9 @@ DependencyGraph extract_package_graph(const std::string& package_folder) {
     // module whose file comes later in the walk is found too.
     std::vector<SourceFile> sources = collect_modules(src, graph);
 
-    syntax::RustParser parser;
+    // One parser per thread: it keeps nothing from one source to the next,
+    // and a warm one saves the allocations of a fresh one on small packages.
+    thread_local syntax::RustParser parser;
     std::vector<std::string> flattened;
     for (const SourceFile& source : sources) {
         auto text = fs::read_file(source.path);
