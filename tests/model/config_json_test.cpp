@@ -265,6 +265,15 @@ TEST(ConfigFromText, ReportsFaultsWhereTheyAreFound) {
     }
 }
 
+TEST(ConfigFromText, EveryCutOfAValidFileEndsInAnEofFault) {
+    const std::string text = write_config_pretty(full_definition());
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const auto read = config_from_text(text.substr(0, length));
+        ASSERT_FALSE(read) << length;
+        EXPECT_EQ(read.error().message.rfind("EOF while parsing", 0), 0u) << read.error().message;
+    }
+}
+
 TEST(ConfigFromText, CountsNestingIntoSkippedMembers) {
     // The outer object is level 1, so the value of "x" may open 127 more.
     const auto nested = [](int levels) {
