@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/json/parse.hpp"
 
 namespace corvane {
@@ -167,6 +169,26 @@ TEST(ConfigReaders, DropUnknownMembersAndReadAbsentFocusAsNull) {
               R"({"layers":[],"packages":[{"name":"graph","dependencies":[],"focus":null,"description":""},)"
               R"({"name":"g2","dependencies":[],"focus":null,"description":""}],"rules":[],)"
               R"("planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
+}
+
+TEST(ConfigJsonConcurrency, ReadersAndWritersRunOnManyThreadsAtOnce) {
+    const auto definition = full_definition();
+    const std::string text = write_config_pretty(definition);
+    std::vector<std::thread> threads;
+    std::vector<int> matches(8, 0);
+    for (std::size_t thread = 0; thread < matches.size(); ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 50; ++round) {
+                const auto read = config_from_text(text);
+                const auto payload = json::parse_value(*config_reply_body(definition));
+                matches[thread] += read && *read == definition && payload &&
+                                   *config_from_payload(*payload) == definition &&
+                                   write_config_pretty(*read) == text;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const int count : matches) EXPECT_EQ(count, 50);
 }
 
 // The text with a '|' where the reader is expected to report the fault;
