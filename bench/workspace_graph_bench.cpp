@@ -12,11 +12,11 @@
 
 #include "infra/scanner/workspace/graph_extraction/filter.hpp"
 #include "support/cargo_reference.hpp"
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace {
 
-using corvane::testing::TempTree;
+using corvane::testing::TemporaryFolder;
 
 constexpr std::size_t packages_per_group = 25;
 
@@ -26,10 +26,10 @@ std::string package_folder(std::size_t index) {
     return "crates/g" + std::to_string(index / packages_per_group) + "/p" + std::to_string(index);
 }
 
-void build_workspace(const TempTree& tree, std::size_t packages) {
+void build_workspace(const TemporaryFolder& tree, std::size_t packages) {
     std::string members = "\"crates/*/*\"";
     for (std::size_t index = 0; index < packages; index += 5) members += ", \"" + package_folder(index) + "\"";
-    tree.file("Cargo.toml", "[workspace]\nresolver = \"2\"\nmembers = [" + members + "]\n");
+    tree.write("Cargo.toml", "[workspace]\nresolver = \"2\"\nmembers = [" + members + "]\n");
     for (std::size_t index = 0; index < packages; ++index) {
         std::string folder = package_folder(index);
         std::string manifest = "[package]\nname = \"pkg" + std::to_string(index) +
@@ -37,14 +37,14 @@ void build_workspace(const TempTree& tree, std::size_t packages) {
         for (std::size_t step : {1, 7, 31})
             if (index >= step)
                 manifest += "pkg" + std::to_string(index - step) + " = { path = \"" +
-                            tree.path(package_folder(index - step)) + "\" }\n";
+                            tree.path_of(package_folder(index - step)) + "\" }\n";
         manifest += "\n[dev-dependencies]\ntempfile = \"3\"\n";
-        tree.file(folder + "/Cargo.toml", manifest);
-        tree.file(folder + "/src/lib.rs", "pub mod a;\npub mod b;\npub mod c;\npub mod inner;\n");
-        for (const char* module : {"a", "b", "c"}) tree.file(folder + "/src/" + module + ".rs", "pub fn f() {}\n");
-        tree.file(folder + "/src/inner/mod.rs", "pub mod deep;\n");
-        tree.file(folder + "/src/inner/deep.rs", "pub fn g() {}\n");
-        tree.file(folder + "/README.md", "# package\n");
+        tree.write(folder + "/Cargo.toml", manifest);
+        tree.write(folder + "/src/lib.rs", "pub mod a;\npub mod b;\npub mod c;\npub mod inner;\n");
+        for (const char* module : {"a", "b", "c"}) tree.write(folder + "/src/" + module + ".rs", "pub fn f() {}\n");
+        tree.write(folder + "/src/inner/mod.rs", "pub mod deep;\n");
+        tree.write(folder + "/src/inner/deep.rs", "pub fn g() {}\n");
+        tree.write(folder + "/README.md", "# package\n");
     }
 }
 
@@ -67,27 +67,27 @@ int main() {
     std::printf("%9s %12s %14s %12s %8s %7s\n", "packages", "corvane ms", "us/package", "cargo ms", "ratio", "agree");
     bool all_agree = true;
     for (std::size_t packages : {50, 500, 5000}) {
-        TempTree tree;
+        TemporaryFolder tree;
         build_workspace(tree, packages);
         std::size_t runs = packages >= 5000 ? 3 : 7;
 
-        corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.root());
+        corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.path());
         if (!graph || graph->size() != packages) {
             std::printf("%9zu  scan failed: %s\n", packages, graph ? "wrong package count" : graph.error().message.c_str());
             return 1;
         }
         double ours = median_milliseconds(runs, [&] {
-            if (!corvane::extract_workspace_graph(tree.root())) std::abort();
+            if (!corvane::extract_workspace_graph(tree.path())) std::abort();
         });
         if (!cargo) {
             std::printf("%9zu %12.2f %14.2f %12s %8s %7s\n", packages, ours, 1000 * ours / packages, "-", "-", "-");
             continue;
         }
-        std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.root()) + " >/dev/null";
+        std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.path()) + " >/dev/null";
         double reference = median_milliseconds(runs, [&] {
             if (std::system(command.c_str()) != 0) std::abort();
         });
-        auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.root());
+        auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
         bool agree = lines && *lines == corvane::testing::graph_lines(*graph);
         all_agree = all_agree && agree;
         std::printf("%9zu %12.2f %14.2f %12.2f %8.3f %7s\n", packages, ours, 1000 * ours / packages, reference,

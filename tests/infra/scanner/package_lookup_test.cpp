@@ -3,53 +3,53 @@
 #include <gtest/gtest.h>
 
 #include "platform/fs/walker.hpp"
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace corvane {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
 TEST(PackageLookup, FindsPackagesUpToSixLevelsDown) {
-    TempTree tree;
-    tree.file("Cargo.toml", "[workspace]\n[package]\nname = \"root\"\n");
+    TemporaryFolder tree;
+    tree.write("Cargo.toml", "[workspace]\n[package]\nname = \"root\"\n");
     tree.package("crates/core", "core");
     tree.package("1/2/3/4/5/six", "six");
     tree.package("1/2/3/4/5/6/seven", "seven");
     tree.package("elsewhere/linked", "linked").link("crates/link", "../elsewhere");
-    tree.file("crates/broken/Cargo.toml", "[package\nname = \"broken\"\n");
-    tree.file("crates/numbered/Cargo.toml", "[package]\nname = 7\n");
+    tree.write("crates/broken/Cargo.toml", "[package\nname = \"broken\"\n");
+    tree.write("crates/numbered/Cargo.toml", "[package]\nname = 7\n");
     tree.fifo("crates/pipe/Cargo.toml");
-    tree.file("crates/plain/Cargo.toml", "package = \"plain\"\n");
+    tree.write("crates/plain/Cargo.toml", "package = \"plain\"\n");
     tree.package("crates/after", "after");
 
     struct Case {
         const char* name;
         std::optional<std::string> expected;
     };
-    for (const Case& c : std::vector<Case>{{"root", tree.root()},
-                                          {"core", tree.path("crates/core")},
-                                          {"six", tree.path("1/2/3/4/5/six")},
+    for (const Case& c : std::vector<Case>{{"root", tree.path()},
+                                          {"core", tree.path_of("crates/core")},
+                                          {"six", tree.path_of("1/2/3/4/5/six")},
                                           {"seven", std::nullopt},
                                           {"broken", std::nullopt},
                                           {"plain", std::nullopt},
-                                          {"after", tree.path("crates/after")},
+                                          {"after", tree.path_of("crates/after")},
                                           {"Core", std::nullopt},
                                           {"missing", std::nullopt}})
-        EXPECT_EQ(find_package_path(tree.root(), c.name), c.expected) << c.name;
+        EXPECT_EQ(find_package_path(tree.path(), c.name), c.expected) << c.name;
     // Only through the link: not found; from its real place: found.
-    EXPECT_EQ(find_package_path(tree.path("crates"), "linked"), std::nullopt);
-    EXPECT_EQ(find_package_path(tree.root(), "linked"), tree.path("elsewhere/linked"));
+    EXPECT_EQ(find_package_path(tree.path_of("crates"), "linked"), std::nullopt);
+    EXPECT_EQ(find_package_path(tree.path(), "linked"), tree.path_of("elsewhere/linked"));
 }
 
 TEST(PackageLookup, TakesTheFirstOfTwoInWalkOrder) {
-    TempTree tree;
+    TemporaryFolder tree;
     tree.package("a/twin", "twin").package("target/package/twin", "twin").package("z/twin", "twin");
     std::optional<std::string> first;
-    fs::Walker walker(tree.root());
+    fs::Walker walker(tree.path());
     while (auto entry = walker.next())
         if (!first && (*entry)->file_name() == "twin") first = (*entry)->path;
-    EXPECT_EQ(find_package_path(tree.root(), "twin"), first);
+    EXPECT_EQ(find_package_path(tree.path(), "twin"), first);
 }
 
 TEST(PackageLookup, FindsNothingBelowAMissingRoot) {

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace corvane::fs {
 namespace {
 
 TEST(Canonical, ResolvesLinksDotsAndFallsBackWhenItCannot) {
-    testing::TempTree tree;
-    tree.folder("real/a").link("link", "real");
-    std::string real = canonical_or_unchanged(tree.path("real"));
-    EXPECT_EQ(canonical_or_unchanged(tree.path("link/a")), real + "/a");
-    EXPECT_EQ(canonical_or_unchanged(tree.path("real/./a/../a")), real + "/a");
-    EXPECT_EQ(canonical_or_unchanged(tree.path("real/missing/..")), tree.path("real/missing/.."));
+    testing::TemporaryFolder tree;
+    tree.make_folder("real/a").link("link", "real");
+    std::string real = canonical_or_unchanged(tree.path_of("real"));
+    EXPECT_EQ(canonical_or_unchanged(tree.path_of("link/a")), real + "/a");
+    EXPECT_EQ(canonical_or_unchanged(tree.path_of("real/./a/../a")), real + "/a");
+    EXPECT_EQ(canonical_or_unchanged(tree.path_of("real/missing/..")), tree.path_of("real/missing/.."));
 
-    Result<std::string> missing = canonical_path(tree.path("missing"));
+    Result<std::string> missing = canonical_path(tree.path_of("missing"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, tree.path("missing") + ": No such file or directory");
+    EXPECT_EQ(missing.error().message, tree.path_of("missing") + ": No such file or directory");
 }
 
 TEST(Canonical, ComparablePathsDifferOnlyByComponents) {

@@ -6,29 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
 namespace corvane::fs {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
-std::vector<std::string> expand_relative(const TempTree& tree, std::string_view pattern) {
+std::vector<std::string> expand_relative(const TemporaryFolder& tree, std::string_view pattern) {
     Result<Glob> glob = Glob::compile(pattern);
     EXPECT_TRUE(glob) << pattern << ": " << (glob ? "" : glob.error().message);
     if (!glob) return {};
     std::vector<std::string> relative;
-    for (const std::string& path : glob->expand(tree.root()))
-        relative.push_back(path == tree.root() ? "" : path.substr(tree.root().size() + 1));
+    for (const std::string& path : glob->expand(tree.path()))
+        relative.push_back(path == tree.path() ? "" : path.substr(tree.path().size() + 1));
     std::sort(relative.begin(), relative.end());
     return relative;
 }
 
 TEST(Glob, ExpandsPatternsBelowTheBase) {
-    TempTree tree;
-    tree.folder("crates/a").folder("crates/b").file("crates/c.txt").folder("crates/nested/deep/x");
-    tree.folder("tools/[x]").folder("tools/y").folder(".hidden/x");
+    TemporaryFolder tree;
+    tree.make_folder("crates/a").make_folder("crates/b").write("crates/c.txt").make_folder("crates/nested/deep/x");
+    tree.make_folder("tools/[x]").make_folder("tools/y").make_folder(".hidden/x");
     tree.link("crates/loop", "..").link("link", "crates");
 
     struct Case {
@@ -65,25 +65,25 @@ TEST(Glob, ExpandsPatternsBelowTheBase) {
 }
 
 TEST(Glob, AnAbsolutePatternIgnoresTheBase) {
-    TempTree tree;
-    tree.folder("crates/a").folder("crates/b");
-    Result<Glob> glob = Glob::compile(tree.path("crates/a*"));
+    TemporaryFolder tree;
+    tree.make_folder("crates/a").make_folder("crates/b");
+    Result<Glob> glob = Glob::compile(tree.path_of("crates/a*"));
     ASSERT_TRUE(glob);
-    EXPECT_EQ(glob->expand("/elsewhere"), std::vector<std::string>{tree.path("crates/a")});
+    EXPECT_EQ(glob->expand("/elsewhere"), std::vector<std::string>{tree.path_of("crates/a")});
 }
 
 TEST(Glob, TakesTheBaseLiterally) {
-    TempTree tree;
-    tree.folder("w[1]/crates/a").folder("w1/crates/b").folder("w*/crates/c");
-    EXPECT_EQ(Glob::compile("crates/*")->expand(tree.path("w[1]")),
-              std::vector<std::string>{tree.path("w[1]/crates/a")});
-    EXPECT_EQ(Glob::compile("crates/*")->expand(tree.path("w*")),
-              std::vector<std::string>{tree.path("w*/crates/c")});
+    TemporaryFolder tree;
+    tree.make_folder("w[1]/crates/a").make_folder("w1/crates/b").make_folder("w*/crates/c");
+    EXPECT_EQ(Glob::compile("crates/*")->expand(tree.path_of("w[1]")),
+              std::vector<std::string>{tree.path_of("w[1]/crates/a")});
+    EXPECT_EQ(Glob::compile("crates/*")->expand(tree.path_of("w*")),
+              std::vector<std::string>{tree.path_of("w*/crates/c")});
 }
 
 TEST(Glob, MatchesNamesThatAreNotUtf8) {
-    TempTree tree;
-    tree.folder("crates/\xff\xfe").folder("crates/ok");
+    TemporaryFolder tree;
+    tree.make_folder("crates/\xff\xfe").make_folder("crates/ok");
     EXPECT_EQ(expand_relative(tree, "crates/*"), (std::vector<std::string>{"crates/ok", "crates/\xff\xfe"}));
     // Such a name is seen with U+FFFD in place of the invalid bytes.
     EXPECT_EQ(expand_relative(tree, "crates/\xef\xbf\xbd*"), std::vector<std::string>{"crates/\xff\xfe"});
@@ -117,8 +117,8 @@ TEST(Glob, ReportsSyntaxErrorsWithTheirPosition) {
 }
 
 TEST(Glob, SkipsFoldersItCannotRead) {
-    TempTree tree;
-    tree.folder("crates/locked/inner").folder("crates/open/inner").mode("crates/locked", 0311);
+    TemporaryFolder tree;
+    tree.make_folder("crates/locked/inner").make_folder("crates/open/inner").set_mode("crates/locked", 0311);
     std::string seen = testing::run_unprivileged([&] {
         std::string text;
         for (const std::string& path : expand_relative(tree, "crates/*/*")) text += path + ";";
