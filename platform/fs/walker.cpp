@@ -133,7 +133,8 @@ private:
 };
 
 DIR* open_folder(int parent_descriptor, const char* name, int flags) {
-    int descriptor = ::openat(parent_descriptor, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    // Non-blocking, so that a FIFO swapped in for a folder cannot hold the walk.
+    int descriptor = ::openat(parent_descriptor, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | flags);
     if (descriptor < 0) return nullptr;
     DIR* handle = ::fdopendir(descriptor);
     if (!handle) {

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace corvane::fs {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
 TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
-    TempTree tree;
+    TemporaryFolder tree;
     std::string content;
     for (int i = 0; content.size() < 300'000; ++i) content += std::to_string(i) + "\n";
-    tree.file("big", content).file("empty", "");
+    tree.write("big", content).write("empty", "");
 
     std::string seen;
     std::size_t largest = 0;
-    ASSERT_TRUE(read_file_in_pieces(tree.path("big"), [&](std::string_view piece) {
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), [&](std::string_view piece) {
         seen += piece;
         largest = std::max(largest, piece.size());
         return true;
@@ -26,18 +26,18 @@ TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
     EXPECT_LE(largest, 64u * 1024);
 
     std::size_t pieces = 0;
-    ASSERT_TRUE(read_file_in_pieces(tree.path("big"), [&](std::string_view) { return ++pieces < 2; }));
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), [&](std::string_view) { return ++pieces < 2; }));
     EXPECT_EQ(pieces, 2u);
-    ASSERT_TRUE(read_file_in_pieces(tree.path("empty"), [&](std::string_view) { return ADD_FAILURE(), true; }));
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("empty"), [&](std::string_view) { return ADD_FAILURE(), true; }));
 }
 
 TEST(ReadFileInPieces, RefusesWhatReadFileRefuses) {
-    TempTree tree;
-    tree.folder("folder").fifo("fifo");
+    TemporaryFolder tree;
+    tree.make_folder("folder").fifo("fifo");
     for (const char* name : {"folder", "fifo", "missing"}) {
-        auto pieces = read_file_in_pieces(tree.path(name), [](std::string_view) { return true; });
+        auto pieces = read_file_in_pieces(tree.path_of(name), [](std::string_view) { return true; });
         ASSERT_FALSE(pieces) << name;
-        EXPECT_EQ(pieces.error().message, read_file(tree.path(name)).error().message) << name;
+        EXPECT_EQ(pieces.error().message, read_file(tree.path_of(name)).error().message) << name;
     }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
 namespace corvane::fs {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
 struct Visit {
     std::string path;  // relative to the start, "" for the start
@@ -65,12 +65,12 @@ std::string parent_of(const std::string& relative) {
 }
 
 TEST(Walker, VisitsFoldersBeforeTheirContentsInListingOrder) {
-    TempTree tree;
+    TemporaryFolder tree;
     for (const char* name : {"b/z.rs", "b/a/deep/x.rs", "a/m.rs", "c", "b/y.rs", "a/k/l/n.rs", "q.rs"})
-        tree.file(name);
-    tree.folder("empty");
+        tree.write(name);
+    tree.make_folder("empty");
 
-    WalkRecord record = walk(tree.root());
+    WalkRecord record = walk(tree.path());
     ASSERT_TRUE(record.errors.empty());
     ASSERT_EQ(record.visits.front().path, "");
     EXPECT_EQ(record.visits.front().depth, 0u);
@@ -90,15 +90,15 @@ TEST(Walker, VisitsFoldersBeforeTheirContentsInListingOrder) {
         children[parent].push_back(visit.path.substr(parent.empty() ? 0 : parent.size() + 1));
     }
     for (const auto& [parent, names] : children)
-        EXPECT_EQ(names, listing(tree.path(parent))) << "siblings of '" << parent << "'";
+        EXPECT_EQ(names, listing(tree.path_of(parent))) << "siblings of '" << parent << "'";
 }
 
 TEST(Walker, ReportsLinksWithoutEnteringThem) {
-    TempTree tree;
-    tree.file("real/inside.rs").link("to_real", "real").link("real/cycle", "..").link("dangling", "nowhere");
-    tree.file("plain.rs").fifo("pipe");
+    TemporaryFolder tree;
+    tree.write("real/inside.rs").link("to_real", "real").link("real/cycle", "..").link("dangling", "nowhere");
+    tree.write("plain.rs").fifo("pipe");
 
-    WalkRecord record = walk(tree.root());
+    WalkRecord record = walk(tree.path());
     std::map<std::string, EntryType> types;
     for (const Visit& visit : record.visits) types[visit.path] = visit.type;
     std::map<std::string, EntryType> expected{
@@ -111,16 +111,16 @@ TEST(Walker, ReportsLinksWithoutEnteringThem) {
 }
 
 TEST(Walker, FollowsTheStartWhenItIsALink) {
-    TempTree tree;
-    tree.file("real/a.rs").link("start", "real");
-    WalkRecord record = walk(tree.path("start"));
+    TemporaryFolder tree;
+    tree.write("real/a.rs").link("start", "real");
+    WalkRecord record = walk(tree.path_of("start"));
     EXPECT_EQ(paths_of(record), (std::vector<std::string>{"", "a.rs"}));
     EXPECT_EQ(record.visits.front().type, EntryType::directory);
 }
 
 TEST(Walker, StopsAtTheDepthLimit) {
-    TempTree tree;
-    tree.file("1/2/3/deep.rs").file("top.rs");
+    TemporaryFolder tree;
+    tree.write("1/2/3/deep.rs").write("top.rs");
     struct Case {
         std::size_t max_depth;
         std::vector<std::string> expected;
@@ -130,7 +130,7 @@ TEST(Walker, StopsAtTheDepthLimit) {
              {1, {"", "1", "top.rs"}},
              {3, {"", "1", "1/2", "1/2/3", "top.rs"}},
              {4, {"", "1", "1/2", "1/2/3", "1/2/3/deep.rs", "top.rs"}}}) {
-        std::vector<std::string> paths = paths_of(walk(tree.root(), {.max_depth = c.max_depth}));
+        std::vector<std::string> paths = paths_of(walk(tree.path(), {.max_depth = c.max_depth}));
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths, c.expected) << "max depth " << c.max_depth;
     }
@@ -141,21 +141,21 @@ std::size_t open_descriptors() {
 }
 
 TEST(Walker, KeepsFewFoldersOpenAndTheOrderUnchanged) {
-    TempTree tree;
+    TemporaryFolder tree;
     std::string chain;
     for (int level = 0; level < 12; ++level) {
         chain += (level ? "/" : "") + std::string("d") + std::to_string(level);
-        tree.file(chain + "/a.rs").file(chain + "/side/b.rs");
+        tree.write(chain + "/a.rs").write(chain + "/side/b.rs");
     }
-    std::vector<std::string> unbounded = paths_of(walk(tree.root(), {.max_open_folders = 1000}));
+    std::vector<std::string> unbounded = paths_of(walk(tree.path(), {.max_open_folders = 1000}));
 
     std::size_t before = open_descriptors();
     std::size_t most_open = 0;
     std::vector<std::string> bounded;
-    Walker walker(tree.root(), {.max_open_folders = 2});
+    Walker walker(tree.path(), {.max_open_folders = 2});
     while (auto entry = walker.next()) {
         ASSERT_TRUE(*entry);
-        bounded.push_back((*entry)->path.substr(std::min(tree.root().size() + 1, (*entry)->path.size())));
+        bounded.push_back((*entry)->path.substr(std::min(tree.path().size() + 1, (*entry)->path.size())));
         most_open = std::max(most_open, open_descriptors());
     }
     EXPECT_EQ(bounded, unbounded);
@@ -163,12 +163,12 @@ TEST(Walker, KeepsFewFoldersOpenAndTheOrderUnchanged) {
 }
 
 TEST(Walker, WalksATreeAThousandLevelsDeep) {
-    TempTree tree;
+    TemporaryFolder tree;
     std::string chain = "d";
     for (int level = 1; level < 1000; ++level) chain += "/d";
-    tree.file(chain + "/bottom.rs");
+    tree.write(chain + "/bottom.rs");
 
-    WalkRecord record = walk(tree.root());
+    WalkRecord record = walk(tree.path());
     EXPECT_TRUE(record.errors.empty());
     ASSERT_EQ(record.visits.size(), 1002u);
     EXPECT_EQ(record.visits.back().depth, 1001u);
@@ -176,18 +176,18 @@ TEST(Walker, WalksATreeAThousandLevelsDeep) {
 }
 
 TEST(Walker, ReportsAMissingStartOnce) {
-    TempTree tree;
-    WalkRecord record = walk(tree.path("missing"));
+    TemporaryFolder tree;
+    WalkRecord record = walk(tree.path_of("missing"));
     EXPECT_TRUE(record.visits.empty());
     EXPECT_EQ(record.errors,
-              std::vector<std::string>{tree.path("missing") + ": No such file or directory (os error 2)"});
+              std::vector<std::string>{tree.path_of("missing") + ": No such file or directory (os error 2)"});
 }
 
 TEST(Walker, ReportsAnUnreadableFolderAndGoesOn) {
-    TempTree tree;
-    tree.file("locked/secret.rs").file("open/visible.rs").mode("locked", 0311);
+    TemporaryFolder tree;
+    tree.write("locked/secret.rs").write("open/visible.rs").set_mode("locked", 0311);
     std::string seen = testing::run_unprivileged([&] {
-        WalkRecord record = walk(tree.root());
+        WalkRecord record = walk(tree.path());
         std::vector<std::string> paths = paths_of(record);
         std::sort(paths.begin(), paths.end());
         std::string text;
@@ -195,7 +195,7 @@ TEST(Walker, ReportsAnUnreadableFolderAndGoesOn) {
         for (const std::string& error : record.errors) text += "error " + error + ";";
         return text;
     });
-    EXPECT_EQ(seen, ";locked;open;open/visible.rs;error " + tree.path("locked") +
+    EXPECT_EQ(seen, ";locked;open;open/visible.rs;error " + tree.path_of("locked") +
                         ": Permission denied (os error 13);");
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace corvane {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
 CytoscapeNode node(std::string id, std::string name, std::optional<std::string> parent = std::nullopt) {
     return {NodeData{std::move(id), std::move(name), std::move(parent)}};
@@ -60,15 +60,15 @@ TEST(ModuleGraphElements, DeeplyNestedFolders) {
 }
 
 TEST(PackageGraphElements, FromThePackageSources) {
-    TempTree tree;
-    tree.file("src/lib.rs", "");
-    tree.file("src/api/mod.rs", "");
-    tree.file("src/api/routes.rs", "use crate::lib::x;\nuse super::Y;\n");
+    TemporaryFolder tree;
+    tree.write("src/lib.rs", "");
+    tree.write("src/api/mod.rs", "");
+    tree.write("src/api/routes.rs", "use crate::lib::x;\nuse super::Y;\n");
     CytoscapeData data = package_graph_elements(tree.path());
     EXPECT_EQ(data.nodes, (std::vector<CytoscapeNode>{node("api", "api"), node("lib", "lib"), node("api", "api"),
                                                       node("api::routes", "routes", "api")}));
     EXPECT_EQ(data.edges, (std::vector<CytoscapeEdge>{edge("api::routes", "lib"), edge("api::routes", "api")}));
-    EXPECT_EQ(package_graph_elements(tree.path("missing")), CytoscapeData{});
+    EXPECT_EQ(package_graph_elements(tree.path_of("missing")), CytoscapeData{});
 }
 
 }  // namespace

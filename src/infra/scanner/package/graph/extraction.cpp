@@ -9,7 +9,6 @@
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
-#include "platform/text/utf8.hpp"
 
 namespace corvane {
 namespace {
@@ -80,8 +79,8 @@ DependencyGraph extract_package_graph(const std::string& package_folder) {
     thread_local syntax::RustParser parser;
     std::vector<std::string> flattened;
     for (const SourceFile& source : sources) {
-        auto text = fs::read_file(source.path);
-        if (!text || !text::is_valid_utf8(*text)) continue;
+        auto text = fs::read_text_file(source.path);
+        if (!text) continue;
         auto uses = parser.top_level_uses(*text);
         if (!uses) continue;
         flattened.clear();

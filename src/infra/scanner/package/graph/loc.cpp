@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-constexpr const char* not_utf8_message = "stream did not contain valid UTF-8";
-
 // Read piece by piece, so a huge file costs no more memory than a small one.
 Result<std::uint64_t> count_file_lines(const std::string& path) {
     std::uint64_t line_feeds = 0;
@@ -23,7 +21,7 @@ Result<std::uint64_t> count_file_lines(const std::string& path) {
         return true;
     });
     if (!read) return std::move(read).error();
-    if (!utf8.finish()) return make_error(not_utf8_message);
+    if (!utf8.finish()) return make_error(fs::invalid_utf8_message);
     return line_feeds + (last == '\n' ? 0 : 1);
 }
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/syntax/rust_parser.hpp"
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 
 namespace corvane {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 using Paths = std::vector<std::string>;
 
 Paths flattened(std::string_view source) {
@@ -51,20 +51,20 @@ TEST(FlattenUseTree, PrefixComesFirst) {
 }
 
 TEST(ExtractPackageGraph, EmptyWithoutSourcesOrWithoutSrc) {
-    TempTree tree;
-    tree.folder("none");
-    tree.file("plain/src/notes.txt", "use crate::x;");
-    tree.file("src-file/src", "not a folder");
-    tree.file("upper/src/lib.RS", "");
-    tree.file("hidden/src/.rs", "");
+    TemporaryFolder tree;
+    tree.make_folder("none");
+    tree.write("plain/src/notes.txt", "use crate::x;");
+    tree.write("src-file/src", "not a folder");
+    tree.write("upper/src/lib.RS", "");
+    tree.write("hidden/src/.rs", "");
     for (const char* package : {"none", "plain", "src-file", "upper", "hidden", "missing"}) {
-        EXPECT_EQ(extract_package_graph(tree.path(package)), DependencyGraph{}) << package;
+        EXPECT_EQ(extract_package_graph(tree.path_of(package)), DependencyGraph{}) << package;
     }
 }
 
 TEST(ExtractPackageGraph, EdgesFollowTheResolutionRules) {
-    TempTree tree;
-    tree.file("src/lib.rs",
+    TemporaryFolder tree;
+    tree.write("src/lib.rs",
               "pub mod api;\nmod db;\n"
               "use crate::lib::x;\n"
               "use self::y;\n"
@@ -74,18 +74,18 @@ TEST(ExtractPackageGraph, EdgesFollowTheResolutionRules) {
               "#[cfg(test)]\nuse crate::api::routes::{self};\n"
               "fn f() { use crate::config; }\n"
               "mod inline { use crate::config; }\n");
-    tree.file("src/api/mod.rs", "use super::db;\nuse crate::a::b::c;\n");
-    tree.file("src/api/routes.rs",
+    tree.write("src/api/mod.rs", "use super::db;\nuse crate::a::b::c;\n");
+    tree.write("src/api/routes.rs",
               "use super::Handler;\nuse crate::db::pool::Pool;\nuse crate::db::pool::Other;\n"
               "use self::inner::X;\nuse super::super::lib;\n");
-    tree.file("src/db.rs", "use crate::config::{Settings, Mode};\nuse utils::helper;\n");
-    tree.file("src/db/pool.rs", "use super::super::config;\n");
-    tree.file("src/a/b.rs", "");
-    tree.file("src/config.rs", "extern crate alloc;\nmacro_rules! m { () => { use crate::lib; } }\n");
-    tree.file("src/utils.rs", "");
-    tree.file("src/mod.rs", "use super::a;\nuse super::config;\n");
-    tree.file("src/x/y/z.rs", "use super::super::w;\nuse super::super::config;\n");
-    tree.file("src/x/y.rs", "");
+    tree.write("src/db.rs", "use crate::config::{Settings, Mode};\nuse utils::helper;\n");
+    tree.write("src/db/pool.rs", "use super::super::config;\n");
+    tree.write("src/a/b.rs", "");
+    tree.write("src/config.rs", "extern crate alloc;\nmacro_rules! m { () => { use crate::lib; } }\n");
+    tree.write("src/utils.rs", "");
+    tree.write("src/mod.rs", "use super::a;\nuse super::config;\n");
+    tree.write("src/x/y/z.rs", "use super::super::w;\nuse super::super::config;\n");
+    tree.write("src/x/y.rs", "");
 
     // There is no module a: src/a/b.rs alone gives a::b.
     const DependencyGraph expected{
@@ -105,20 +105,20 @@ TEST(ExtractPackageGraph, EdgesFollowTheResolutionRules) {
 }
 
 TEST(ExtractPackageGraph, FilesThatCannotBeReadOrParsedKeepTheirModule) {
-    TempTree tree;
-    tree.file("src/lib.rs", "");
-    tree.file("src/broken.rs", "use crate::lib;\nfn f( {");
-    tree.file("src/gap.rs", "use crate::lib;\nunsafe extern \"C\" { fn f(); }\n");
-    tree.file("src/latin1.rs", "use crate::lib;\n// caf\xe9\n");
-    tree.file("src/deep.rs", "use crate::lib;\nuse " + std::string(100'000, '{') + "x" +
+    TemporaryFolder tree;
+    tree.write("src/lib.rs", "");
+    tree.write("src/broken.rs", "use crate::lib;\nfn f( {");
+    tree.write("src/gap.rs", "use crate::lib;\nunsafe extern \"C\" { fn f(); }\n");
+    tree.write("src/latin1.rs", "use crate::lib;\n// caf\xe9\n");
+    tree.write("src/deep.rs", "use crate::lib;\nuse " + std::string(100'000, '{') + "x" +
                                  std::string(100'000, '}') + ";\n");
-    tree.file("src/folder.rs/inner.txt", "");
+    tree.write("src/folder.rs/inner.txt", "");
     tree.fifo("src/pipe.rs");
     tree.link("src/cycle.rs", "cycle.rs");
     tree.link("src/linked.rs", "lib.rs");
-    tree.file("src/target/debug/build.rs", "use crate::lib;\n");
-    tree.file("src/.hidden/x.rs", "use crate::lib;\n");
-    tree.file("src/bad\xff.rs", "use crate::lib;\n");
+    tree.write("src/target/debug/build.rs", "use crate::lib;\n");
+    tree.write("src/.hidden/x.rs", "use crate::lib;\n");
+    tree.write("src/bad\xff.rs", "use crate::lib;\n");
 
     const DependencyGraph expected{
         {".hidden::x", {"lib"}},
@@ -138,11 +138,11 @@ TEST(ExtractPackageGraph, FilesThatCannotBeReadOrParsedKeepTheirModule) {
 }
 
 TEST(ExtractPackageGraph, ModRsAndFolderFileShareOneModule) {
-    TempTree tree;
-    tree.file("src/api.rs", "use crate::db;\n");
-    tree.file("src/api/mod.rs", "use crate::db;\nuse crate::lib;\n");
-    tree.file("src/db.rs", "");
-    tree.file("src/lib.rs", "");
+    TemporaryFolder tree;
+    tree.write("src/api.rs", "use crate::db;\n");
+    tree.write("src/api/mod.rs", "use crate::db;\nuse crate::lib;\n");
+    tree.write("src/db.rs", "");
+    tree.write("src/lib.rs", "");
     DependencyGraph graph = extract_package_graph(tree.path() + "/");
     ASSERT_EQ(graph.size(), 3u);
     // The order of the two files in the walk decides the order of the list.
@@ -152,11 +152,11 @@ TEST(ExtractPackageGraph, ModRsAndFolderFileShareOneModule) {
 }
 
 TEST(ExtractPackageGraph, ReadsAHugeFile) {
-    TempTree tree;
+    TemporaryFolder tree;
     std::string source = "use crate::lib;\n";
     while (source.size() < 10'000'000) source += "pub fn function_with_a_long_name(x: u64) -> u64 { x + 1 }\n";
-    tree.file("src/huge.rs", source);
-    tree.file("src/lib.rs", "");
+    tree.write("src/huge.rs", source);
+    tree.write("src/lib.rs", "");
     EXPECT_EQ(extract_package_graph(tree.path()), (DependencyGraph{{"huge", {"lib"}}, {"lib", {}}}));
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_tree.hpp"
+#include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
 namespace corvane {
 namespace {
 
-using testing::TempTree;
+using testing::TemporaryFolder;
 
 std::string count_text(const std::string& path) {
     auto count = count_lines_of_code(path);
@@ -35,39 +35,39 @@ TEST(CountLinesOfCode, CountsLineFeedsAndAnUnterminatedLastLine) {
         {straddling, 70'001},
     };
     for (const auto& c : cases) {
-        TempTree tree;
-        tree.file("lib.rs", c.content);
+        TemporaryFolder tree;
+        tree.write("lib.rs", c.content);
         EXPECT_EQ(count_text(tree.path()), std::to_string(c.lines)) << c.content.substr(0, 40);
-        EXPECT_EQ(count_text(tree.path("lib.rs")), std::to_string(c.lines)) << "the file alone";
+        EXPECT_EQ(count_text(tree.path_of("lib.rs")), std::to_string(c.lines)) << "the file alone";
     }
 }
 
 TEST(CountLinesOfCode, SumsEveryEntryNamedRsAtAnyDepth) {
-    TempTree tree;
-    tree.file("src/lib.rs", "a\nb\n");
-    tree.file("src/deep/er/still/mod.rs", "a");
-    tree.file("target/debug/build/out.rs", "a\nb\nc\n");
-    tree.file(".hidden/x.rs", "a\n");
-    tree.file("tests/t.rs", "\n\n");
-    tree.file("..rs", "a\n");
+    TemporaryFolder tree;
+    tree.write("src/lib.rs", "a\nb\n");
+    tree.write("src/deep/er/still/mod.rs", "a");
+    tree.write("target/debug/build/out.rs", "a\nb\nc\n");
+    tree.write(".hidden/x.rs", "a\n");
+    tree.write("tests/t.rs", "\n\n");
+    tree.write("..rs", "a\n");
     // Not Rust sources: another case, no extension, other extensions.
-    tree.file("upper.RS", "a\n").file("mixed.Rs", "a\n").file(".rs", "a\n").file("notes.txt", "a\n");
-    tree.file("rs", "a\n").file("x.rs.bak", "a\n");
+    tree.write("upper.RS", "a\n").write("mixed.Rs", "a\n").write(".rs", "a\n").write("notes.txt", "a\n");
+    tree.write("rs", "a\n").write("x.rs.bak", "a\n");
     tree.link("linked.rs", "src/lib.rs");
     tree.link("linked-folder", "src");
     EXPECT_EQ(count_text(tree.path()), "12");
-    EXPECT_EQ(count_text(tree.path("notes.txt")), "0");
+    EXPECT_EQ(count_text(tree.path_of("notes.txt")), "0");
 
-    TempTree empty;
-    empty.file("README.md", "a\n");
+    TemporaryFolder empty;
+    empty.write("README.md", "a\n");
     EXPECT_EQ(count_text(empty.path()), "0");
 }
 
 TEST(CountLinesOfCode, StopsAtTheFirstFailure) {
-    TempTree tree;
-    tree.folder("folder/data.rs");
-    tree.file("latin1/x.rs", "caf\xe9\n");
-    tree.file("truncated/x.rs", "a\n\xc3");
+    TemporaryFolder tree;
+    tree.make_folder("folder/data.rs");
+    tree.write("latin1/x.rs", "caf\xe9\n");
+    tree.write("truncated/x.rs", "a\n\xc3");
     tree.fifo("fifo/x.rs");
     tree.link("cycle/x.rs", "x.rs");
     tree.link("dangling/x.rs", "missing.rs");
@@ -82,20 +82,20 @@ TEST(CountLinesOfCode, StopsAtTheFirstFailure) {
         {"fifo", "not a regular file"},
         {"cycle", "Too many levels of symbolic links (os error 40)"},
         {"dangling", "No such file or directory (os error 2)"},
-        {"missing", "IO error for operation on " + tree.path("missing") + ": No such file or directory (os error 2)"},
+        {"missing", "IO error for operation on " + tree.path_of("missing") + ": No such file or directory (os error 2)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(count_text(tree.path(c.folder)), "error: " + c.error) << c.folder;
+    for (const auto& c : cases) EXPECT_EQ(count_text(tree.path_of(c.folder)), "error: " + c.error) << c.folder;
 }
 
 TEST(CountLinesOfCode, UnreadableEntriesFailWithTheirPath) {
-    TempTree tree;
-    tree.file("locked/x.rs", "a\n").file("closed/y.rs", "a\n");
-    tree.mode("locked", 0);
-    tree.mode("closed/y.rs", 0);
+    TemporaryFolder tree;
+    tree.write("locked/x.rs", "a\n").write("closed/y.rs", "a\n");
+    tree.set_mode("locked", 0);
+    tree.set_mode("closed/y.rs", 0);
     std::string seen = testing::run_unprivileged([&] {
-        return count_text(tree.path("locked")) + "|" + count_text(tree.path("closed"));
+        return count_text(tree.path_of("locked")) + "|" + count_text(tree.path_of("closed"));
     });
-    EXPECT_EQ(seen, "error: IO error for operation on " + tree.path("locked") +
+    EXPECT_EQ(seen, "error: IO error for operation on " + tree.path_of("locked") +
                         ": Permission denied (os error 13)|error: Permission denied (os error 13)");
 }
 
