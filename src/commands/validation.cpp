@@ -2,7 +2,7 @@
 
 #include "services/workspace/rule_validation.hpp"
 
-namespace corvane {
+namespace corvane::commands {
 
 Result<std::vector<RuleViolation>> validation_handler(const std::string& path) {
     auto violations = validate_rules(path);
@@ -10,4 +10,4 @@ Result<std::vector<RuleViolation>> validation_handler(const std::string& path) {
     return violations;
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

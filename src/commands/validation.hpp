@@ -11,8 +11,8 @@
 #include "model/architecture_config.hpp"
 #include "platform/result/result.hpp"
 
-namespace corvane {
+namespace corvane::commands {
 
 Result<std::vector<RuleViolation>> validation_handler(const std::string& path);
 
-}  // namespace corvane
+}  // namespace corvane::commands

@@ -8,7 +8,7 @@
 #include "services/workspace/metrics.hpp"
 #include "services/workspace/vizualization.hpp"
 
-namespace corvane {
+namespace corvane::commands {
 namespace {
 
 Error prefixed(std::string_view prefix, Error error) {
@@ -65,4 +65,4 @@ Result<WorkspaceMetrics> handle_workspace_metric_request(const std::string& path
     return calculate_workspace_metrics(std::move(loaded->graph));
 }
 
-}  // namespace corvane
+}  // namespace corvane::commands

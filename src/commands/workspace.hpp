@@ -10,7 +10,7 @@
 #include "model/results.hpp"
 #include "platform/result/result.hpp"
 
-namespace corvane {
+namespace corvane::commands {
 
 // Never touches the definition file.
 Result<ScanResult> scan_codebase(const std::string& path);
@@ -23,4 +23,4 @@ Result<CytoscapeData> get_layer_graph_data(const std::string& path);
 
 Result<WorkspaceMetrics> handle_workspace_metric_request(const std::string& path);
 
-}  // namespace corvane
+}  // namespace corvane::commands

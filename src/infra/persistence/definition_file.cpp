@@ -178,6 +178,11 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
                                   const std::string& workspace_path) {
     WorkspaceWriteLock lock(workspace_path);
+    return save_rule_violations(violations, workspace_path, lock);
+}
+
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
+                                  const std::string& workspace_path, const WorkspaceWriteLock& lock) {
     auto config = load_config(workspace_path, lock);
     if (!config) return make_error("Failed to load config: " + config.error().message);
     config->rule_violations = violations;
