@@ -4,6 +4,7 @@
 
 #include "infra/persistence/definition_file.hpp"
 #include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/graph_creation.hpp"
 #include "model/timestamp.hpp"
 #include "services/workspace/metrics.hpp"
 #include "services/workspace/vizualization.hpp"
