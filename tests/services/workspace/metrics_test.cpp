@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/persistence/definition_file.hpp"
+#include "support/temporary_folder.hpp"
+
 namespace corvane {
 namespace {
 
@@ -55,6 +58,36 @@ TEST(WorkspaceMetrics, InstabilityIsTheFloatQuotient) {
     // The exact 32-bit values whose shortest decimals are 0.33333334 and 0.6666667.
     EXPECT_EQ(records[0].instability, 0x1.555556p-2f);
     EXPECT_EQ(records[1].instability, 0x1.555556p-1f);
+}
+
+TEST(PackageCoupling, CountsOverTheStoredDependencyLists) {
+    testing::TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\n");
+    ArchitectureConfig config;
+    config.packages = {{"core", {"ext", "util"}, std::nullopt, ""},
+                       {"app", {"core"}, std::nullopt, ""},
+                       {"core", {"util"}, std::nullopt, ""}};
+    config.planned_packages = {{"planned", {"core"}, std::nullopt, ""}};
+    ASSERT_TRUE(save_config(config, workspace.path()));
+
+    EXPECT_EQ(calculate_package_metrics("core", workspace.path()).value(), (CouplingMetrics{"core", 1, 1, 0.5f}));
+    EXPECT_EQ(calculate_package_metrics("util", workspace.path()).value(), (CouplingMetrics{"util", 1, 0, 0.0f}));
+    for (const char* unknown : {"Core", "ext", "planned", ""}) {
+        EXPECT_EQ(calculate_package_metrics(unknown, workspace.path()).error().message,
+                  std::string("Package ") + unknown + " not found in workspace");
+    }
+}
+
+TEST(PackageCoupling, MissingDefinitionIsCreatedThenTheNameIsNotFound) {
+    testing::TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\n");
+    EXPECT_EQ(calculate_package_metrics("core", workspace.path()).error().message,
+              "Package core not found in workspace");
+    EXPECT_EQ(workspace.read("architecture-def.json").size(), 138u);
+
+    testing::TemporaryFolder no_manifest;
+    EXPECT_EQ(calculate_package_metrics("core", no_manifest.path()).error().message,
+              "No Cargo.toml found in the specified directory: " + no_manifest.path());
 }
 
 }  // namespace
