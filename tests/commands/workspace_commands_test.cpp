@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "platform/json/writer.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -35,7 +36,11 @@ void write_layered_workspace(const TemporaryFolder& workspace) {
                R"("decisions":[{"name":"Layers","description":"kept"}]})");
 }
 
-std::string path_arguments(const std::string& path) { return "{\"path\":\"" + path + "\"}"; }
+std::string path_arguments(const std::string& path) {
+    std::string text = "{\"path\":";
+    json::append_string(text, path);
+    return text + "}";
+}
 
 TEST(WorkspaceCommands, AnswerALayeredWorkspace) {
     TemporaryFolder workspace;
