@@ -7,7 +7,7 @@ CMAKE_ARGS ?=
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config make git libgtest-dev libgmock-dev \
 	libbenchmark-dev libtomlplusplus-dev libbrotli-dev gperf libgtk-3-dev \
-	libwebkit2gtk-4.1-dev libcurl4-openssl-dev xvfb xauth webkit2gtk-driver chromium \
+	libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev xvfb xauth webkit2gtk-driver chromium \
 	clang libclang-rt-14-dev
 
 .PHONY: all deps build harness test run bench
