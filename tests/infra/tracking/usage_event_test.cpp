@@ -81,7 +81,7 @@ TEST(UsageEvent, PostsTheBodyOnceWithItsContentType) {
     auto requests = relay.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, start_event_body);
-    const std::string& head = requests[0].head;
+    const std::string head = requests[0].head + "\r\n";
     EXPECT_EQ(head.rfind("POST /log HTTP/1.1\r\n", 0), 0u) << head;
     EXPECT_NE(head.find("\r\ncontent-type: application/json\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nContent-Length: 67\r\n"), std::string::npos) << head;
