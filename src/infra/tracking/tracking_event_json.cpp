@@ -4,15 +4,17 @@
 namespace corvane {
 
 void write_tracking_event(const TrackingEvent& event, std::string& out) {
-    out += "{\"channel\":";
-    json::append_string(out, event.channel);
-    out += ",\"event\":";
-    json::append_string(out, event.event);
-    out += ",\"notify\":";
-    out += event.notify ? "true" : "false";
-    out += ",\"icon\":";
-    json::append_string(out, event.icon);
-    out += '}';
+    json::Writer writer(out, json::Layout::compact);
+    writer.begin_object();
+    writer.key("channel");
+    writer.string(event.channel);
+    writer.key("event");
+    writer.string(event.event);
+    writer.key("notify");
+    writer.boolean(event.notify);
+    writer.key("icon");
+    writer.string(event.icon);
+    writer.end_object();
 }
 
 }  // namespace corvane
