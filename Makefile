@@ -29,7 +29,6 @@ DEBIAN_PACKAGES := \
 	chromium \
 	clang \
 	libclang-rt-14-dev \
-	jq \
 
 
 .PHONY: all deps build harness test run bench
