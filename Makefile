@@ -8,6 +8,7 @@ CMAKE_ARGS ?=
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config make git libgtest-dev libgmock-dev \
 	libbenchmark-dev libtomlplusplus-dev libbrotli-dev gperf libgtk-3-dev \
 	libwebkit2gtk-4.1-dev libcurl4-openssl-dev xvfb xauth webkit2gtk-driver chromium \
+	x11-utils \
 	clang libclang-rt-14-dev
 
 .PHONY: all deps build harness test run bench
@@ -45,3 +46,5 @@ run: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	cmake --build $(BUILD) --target corvane
+	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane

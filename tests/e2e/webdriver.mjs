@@ -59,6 +59,7 @@ export async function startSession(binary, args = []) {
 	const session = `/session/${created.sessionId}`;
 	const call = (method, path, body) => request(base, method, session + path, body);
 	return {
+		driverPid: driver.pid,
 		url: () => call('GET', '/url'),
 		execute: (script, args = []) => call('POST', '/execute/sync', { script, args }),
 		executeAsync: (script, args = []) => call('POST', '/execute/async', { script, args }),
