@@ -1,7 +1,7 @@
 // The two JSON forms of the architecture definition: compact for replies,
 // indented (two blanks, line feeds, no final line feed) for the file, and
 // the readers from the file's text and from a parsed payload, e.g.
-//   auto config = config_from_text(R"({"rules":[{"from":"A"}]})");
+//   auto config = config_from_text(R"({"rules": [{"from": "A"}]})");
 //   config.error().message == "missing field `to` at line 1 column 24"
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "model/architecture_config.hpp"
 #include "platform/json/value.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
@@ -21,6 +22,7 @@ Result<ArchitectureConfig> config_from_text(std::string_view text);
 // Reads the already parsed `payload` argument; errors carry no position.
 Result<ArchitectureConfig> config_from_payload(const json::Value& payload);
 
+// The indented form, the content of the definition file.
 std::string write_config_pretty(const ArchitectureConfig& config);
 
 // The compact form as the reply body of `get_architecture_config`.
@@ -28,5 +30,14 @@ Result<std::string> config_reply_body(ArchitectureConfig config);
 
 // A list of violations as a compact JSON array (the reply of `validation_handler`).
 Result<std::string> rule_violations_body(const std::vector<RuleViolation>& violations);
+
+// Each record as an object, in the writer's layout (compact or indented).
+void write_config(json::Writer& writer, const ArchitectureConfig& config);
+void write_layer(json::Writer& writer, const Layer& layer);
+void write_package(json::Writer& writer, const Package& package);
+void write_domain(json::Writer& writer, const Domain& domain);
+void write_rule(json::Writer& writer, const Rule& rule);
+void write_rule_violation(json::Writer& writer, const RuleViolation& violation);
+void write_decision(json::Writer& writer, const Decision& decision);
 
 }  // namespace corvane

@@ -1,0 +1,112 @@
+#include "platform/json/writer.hpp"
+
+#include <charconv>
+
+#include "platform/json/number_layout.hpp"
+
+namespace corvane::json {
+
+void append_string(std::string& out, std::string_view text) {
+    static constexpr char hex_digits[] = "0123456789abcdef";
+    out += '"';
+    std::size_t copied_up_to = 0;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.append(text, copied_up_to, index - copied_up_to);
+        copied_up_to = index + 1;
+        switch (byte) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex_digits[byte >> 4];
+                out += hex_digits[byte & 0xF];
+        }
+    }
+    out.append(text, copied_up_to);
+    out += '"';
+}
+
+void Writer::begin_object() { begin_container('{'); }
+void Writer::end_object() { end_container('}'); }
+void Writer::begin_array() { begin_container('['); }
+void Writer::end_array() { end_container(']'); }
+
+void Writer::key(std::string_view name) {
+    begin_value();
+    append_string(out_, name);
+    out_ += layout_ == Layout::indented ? ": " : ":";
+    value_follows_key_ = true;
+}
+
+void Writer::string(std::string_view text) {
+    begin_value();
+    append_string(out_, text);
+}
+
+void Writer::null() {
+    begin_value();
+    out_ += "null";
+}
+
+void Writer::boolean(bool value) {
+    begin_value();
+    out_ += value ? "true" : "false";
+}
+
+void Writer::unsigned_number(std::uint64_t value) {
+    begin_value();
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void Writer::signed_number(std::int64_t value) {
+    begin_value();
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void Writer::float_number(float value) {
+    begin_value();
+    append_float(out_, value);
+}
+
+// Separates the value from its predecessor: nothing after a key, otherwise
+// a comma between elements and, indented, a new line.
+void Writer::begin_value() {
+    if (value_follows_key_) {
+        value_follows_key_ = false;
+        return;
+    }
+    if (container_has_elements_.empty()) return;
+    if (container_has_elements_.back()) out_ += ',';
+    container_has_elements_.back() = true;
+    new_line();
+}
+
+void Writer::begin_container(char bracket) {
+    begin_value();
+    out_ += bracket;
+    container_has_elements_.push_back(false);
+}
+
+void Writer::end_container(char bracket) {
+    const bool had_elements = container_has_elements_.back();
+    container_has_elements_.pop_back();
+    if (had_elements) new_line();
+    out_ += bracket;
+}
+
+void Writer::new_line() {
+    if (layout_ != Layout::indented) return;
+    out_ += '\n';
+    out_.append(2 * container_has_elements_.size(), ' ');
+}
+
+}  // namespace corvane::json

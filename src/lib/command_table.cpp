@@ -1,0 +1,86 @@
+#include "lib/command_table.hpp"
+
+#include <array>
+
+#include "commands/persistence.hpp"
+#include "lib/command_arguments.hpp"
+#include "model/config_json.hpp"
+
+namespace corvane {
+namespace {
+
+CommandReply not_available_yet() { return make_error("not available yet"); }
+
+template <const char* Command>
+CommandReply path_only_pending(const CommandArguments& arguments) {
+    auto path = read_text_argument(arguments, Command, "path");
+    if (!path) return std::move(path).error();
+    return not_available_yet();
+}
+
+template <const char* Command>
+CommandReply package_and_path_pending(const CommandArguments& arguments) {
+    auto package_name = read_text_argument(arguments, Command, "packageName");
+    if (!package_name) return std::move(package_name).error();
+    auto path = read_text_argument(arguments, Command, "path");
+    if (!path) return std::move(path).error();
+    return not_available_yet();
+}
+
+constexpr char scan_codebase[] = "scan_codebase";
+constexpr char get_workspace_graph_data[] = "get_workspace_graph_data";
+constexpr char get_layer_graph_data[] = "get_layer_graph_data";
+constexpr char handle_workspace_metric_request[] = "handle_workspace_metric_request";
+constexpr char handle_metric_request[] = "handle_metric_request";
+constexpr char handle_graph_request[] = "handle_graph_request";
+constexpr char handle_single_crate_metric_request[] = "handle_single_crate_metric_request";
+constexpr char handle_single_crate_graph_request[] = "handle_single_crate_graph_request";
+constexpr char get_package_name[] = "get_package_name";
+constexpr char validation_handler[] = "validation_handler";
+
+CommandReply run_get_architecture_config(const CommandArguments& arguments) {
+    auto path = read_text_argument(arguments, "get_architecture_config", "path");
+    if (!path) return std::move(path).error();
+    auto config = commands::get_architecture_config(*path);
+    if (!config) return std::move(config).error();
+    return config_reply_body(std::move(*config));
+}
+
+CommandReply run_save_architecture_config(const CommandArguments& arguments) {
+    auto payload = read_config_argument(arguments, "save_architecture_config", "payload");
+    if (!payload) return std::move(payload).error();
+    auto path = read_text_argument(arguments, "save_architecture_config", "path");
+    if (!path) return std::move(path).error();
+    auto saved = commands::save_architecture_config(*payload, *path);
+    if (!saved) return std::move(saved).error();
+    return std::string("null");
+}
+
+constexpr std::array command_entries{
+    CommandEntry{scan_codebase, CommandMode::task, path_only_pending<scan_codebase>},
+    CommandEntry{get_workspace_graph_data, CommandMode::task, path_only_pending<get_workspace_graph_data>},
+    CommandEntry{get_layer_graph_data, CommandMode::task, path_only_pending<get_layer_graph_data>},
+    CommandEntry{handle_workspace_metric_request, CommandMode::task,
+                 path_only_pending<handle_workspace_metric_request>},
+    CommandEntry{handle_metric_request, CommandMode::synchronous, package_and_path_pending<handle_metric_request>},
+    CommandEntry{handle_graph_request, CommandMode::task, package_and_path_pending<handle_graph_request>},
+    CommandEntry{handle_single_crate_metric_request, CommandMode::synchronous,
+                 path_only_pending<handle_single_crate_metric_request>},
+    CommandEntry{handle_single_crate_graph_request, CommandMode::task,
+                 path_only_pending<handle_single_crate_graph_request>},
+    CommandEntry{get_package_name, CommandMode::task, path_only_pending<get_package_name>},
+    CommandEntry{validation_handler, CommandMode::task, path_only_pending<validation_handler>},
+    CommandEntry{"get_architecture_config", CommandMode::task, run_get_architecture_config},
+    CommandEntry{"save_architecture_config", CommandMode::task, run_save_architecture_config},
+};
+
+}  // namespace
+
+const CommandEntry* find_command(std::string_view name) {
+    for (const auto& entry : command_entries) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace corvane

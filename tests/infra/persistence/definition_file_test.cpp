@@ -1,0 +1,227 @@
+#include "infra/persistence/definition_file.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "model/config_json.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace corvane {
+namespace {
+
+using testing::TemporaryFolder;
+
+const std::string empty_definition =
+    "{\n  \"layers\": [],\n  \"packages\": [],\n  \"rules\": [],\n  \"planned_packages\": [],\n"
+    "  \"domains\": [],\n  \"rule_violations\": [],\n  \"decisions\": []\n}";
+
+ArchitectureConfig sample_definition() {
+    ArchitectureConfig config;
+    config.layers = {{"Entities", "", {"graph"}}, {"Entities", "twice", {}}};
+    config.packages = {{"graph", {"model", "missing"}, PackageFocus::Technical, "d"}};
+    config.rules = {{"Entities", "Nowhere"}};
+    config.domains = {{"Core", "", "", DomainType::Supporting, {"graph"}}};
+    config.rule_violations = {{"a", "L1", "b", "L2"}};
+    config.decisions = {{"Use layers", "because"}};
+    return config;
+}
+
+struct Workspace {
+    TemporaryFolder folder;
+    Workspace() { folder.write("Cargo.toml", "[workspace]\n"); }
+    const std::string& path() const { return folder.path(); }
+};
+
+TEST(DefinitionFile, FolderWithoutManifestIsRefusedAndLeftUntouched) {
+    TemporaryFolder folder;
+    const std::string expected = "No Cargo.toml found in the specified directory: " + folder.path();
+    auto loaded = load_config(folder.path());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message, expected);
+    auto saved = save_config(ArchitectureConfig{}, folder.path());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, expected);
+    auto violations = save_rule_violations({}, folder.path());
+    ASSERT_FALSE(violations);
+    EXPECT_EQ(violations.error().message, "Failed to load config: " + expected);
+    EXPECT_FALSE(folder.exists("architecture-def.json"));
+}
+
+TEST(DefinitionFile, FirstLoadCreatesTheEmptyDefinition) {
+    Workspace workspace;
+    for (int round = 0; round < 2; ++round) {
+        auto loaded = load_config(workspace.path());
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        EXPECT_EQ(*loaded, ArchitectureConfig{});
+        EXPECT_EQ(workspace.folder.read("architecture-def.json"), empty_definition);
+    }
+    EXPECT_EQ(empty_definition.size(), 138u);
+}
+
+TEST(DefinitionFile, ManifestMayBeAFolder) {
+    TemporaryFolder folder;
+    folder.make_folder("Cargo.toml");
+    EXPECT_TRUE(check_workspace_root(folder.path()));
+}
+
+TEST(DefinitionFile, TrailingSeparatorNamesTheSameFile) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path() + "/"));
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, sample_definition());
+}
+
+TEST(DefinitionFile, UnreadableContentFailsWithItsTextAndStaysUnchanged) {
+    struct Case {
+        std::string content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"{\"layers\": [\"\xFF\"]}", "stream did not contain valid UTF-8"},
+        {"{\"layers\": null}", "invalid type: null, expected a sequence at line 1 column 15"},
+        {"{} x", "trailing characters at line 1 column 4"},
+    };
+    for (const auto& c : cases) {
+        Workspace workspace;
+        workspace.folder.write("architecture-def.json", c.content);
+        auto loaded = load_config(workspace.path());
+        ASSERT_FALSE(loaded) << c.message;
+        EXPECT_EQ(loaded.error().message, c.message);
+        EXPECT_EQ(workspace.folder.read("architecture-def.json"), c.content);
+    }
+}
+
+TEST(DefinitionFile, DefinitionThatIsAFolderOrFifoIsAnErrorNotAHang) {
+    Workspace folder_case;
+    folder_case.folder.make_folder("architecture-def.json");
+    auto loaded = load_config(folder_case.path());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message, "Is a directory (os error 21)");
+
+    Workspace fifo_case;
+    ASSERT_EQ(::mkfifo(fifo_case.folder.path_of("architecture-def.json").c_str(), 0600), 0);
+    EXPECT_FALSE(load_config(fifo_case.path()));
+}
+
+TEST(DefinitionFile, PartialFileLoadsAndIsWrittenBackWhole) {
+    Workspace workspace;
+    workspace.folder.write("architecture-def.json", "{\"layers\": [], \"unknown\": {\"x\": [1]}}\n  ");
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(*loaded, ArchitectureConfig{});
+    ASSERT_TRUE(save_config(*loaded, workspace.path()));
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), empty_definition);
+}
+
+TEST(DefinitionFile, SaveThenLoadKeepsEveryListInOrder) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path()));
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), write_config_pretty(sample_definition()));
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(*loaded, sample_definition());
+}
+
+TEST(DefinitionFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFile) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(ArchitectureConfig{}, workspace.path()));
+    const std::string file = workspace.folder.path_of("architecture-def.json");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path()));
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(workspace.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // Cargo.toml and the definition
+}
+
+TEST(DefinitionFile, SavedViolationsReplaceOnlyTheirList) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path()));
+    const RuleViolation twice{"a", "L1", "b", "L2"};
+    ASSERT_TRUE(save_rule_violations({twice, twice}, workspace.path()));
+    ArchitectureConfig expected = sample_definition();
+    expected.rule_violations = {twice, twice};
+    EXPECT_EQ(*load_config(workspace.path()), expected);
+
+    ASSERT_TRUE(save_rule_violations({}, workspace.path()));
+    expected.rule_violations.clear();
+    EXPECT_EQ(*load_config(workspace.path()), expected);
+}
+
+TEST(DefinitionFile, BrokenDefinitionStopsTheViolationSave) {
+    Workspace workspace;
+    workspace.folder.write("architecture-def.json", "");
+    auto saved = save_rule_violations({}, workspace.path());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "Failed to load config: EOF while parsing a value at line 1 column 0");
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), "");
+}
+
+// Writers and readers of one workspace at once: no reader ever sees a
+// half-written file, and the file ends as one of the written definitions.
+TEST(DefinitionFileConcurrency, ReadersNeverSeeAPartialFile) {
+    Workspace workspace;
+    std::vector<ArchitectureConfig> definitions;
+    for (int i = 0; i < 8; ++i) {
+        ArchitectureConfig config = sample_definition();
+        config.decisions.push_back({"decision " + std::to_string(i), std::string(static_cast<std::size_t>(i) * 500, 'x')});
+        definitions.push_back(config);
+    }
+    std::atomic<int> failed_loads{0};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < 8; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (int round = 0; round < 20; ++round) {
+                if (!save_config(definitions[static_cast<std::size_t>(writer)], workspace.path())) ++failed_loads;
+            }
+        });
+    }
+    for (int reader = 0; reader < 8; ++reader) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 40; ++round) {
+                if (!load_config(workspace.path())) ++failed_loads;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failed_loads.load(), 0);
+    auto final_definition = load_config(workspace.path());
+    ASSERT_TRUE(final_definition);
+    EXPECT_NE(std::find(definitions.begin(), definitions.end(), *final_definition), definitions.end());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(DefinitionFileConcurrency, SimultaneousFirstLoadsCreateTheFileOnce) {
+    testing::TemporaryFolder folder;
+    folder.write("Cargo.toml", "");
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&] {
+            auto loaded = load_config(folder.path());
+            if (!loaded || !(*loaded == ArchitectureConfig{})) ++failed;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(folder.read("architecture-def.json").size(), 138u);
+}
+
+}  // namespace
+}  // namespace corvane

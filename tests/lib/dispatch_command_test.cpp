@@ -1,0 +1,135 @@
+#include "lib/dispatch_command.hpp"
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace corvane {
+namespace {
+
+using testing::TemporaryFolder;
+
+struct Answer {
+    bool dispatched;
+    CommandReply reply;
+};
+
+Answer call(std::string name, CommandArguments arguments) {
+    auto promise = std::make_shared<std::promise<CommandReply>>();
+    auto future = promise->get_future();
+    bool dispatched = dispatch_command(
+        {std::move(name), std::move(arguments), [promise](CommandReply reply) { promise->set_value(std::move(reply)); }});
+    if (!dispatched) return {false, make_error("")};
+    return {true, future.get()};
+}
+
+json::Value json_of(std::string_view text) {
+    auto value = json::parse_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? *value : json::Value();
+}
+
+std::string path_args(const std::string& path) {
+    std::string text = "{\"path\":";
+    json::append_string(text, path);
+    return text + "}";
+}
+
+TEST(DispatchCommand, NamesMatchExactly) {
+    for (const char* name : {"get_Architecture_config", "get_architecture_config ", "get_architecture", ""}) {
+        EXPECT_FALSE(call(name, json_of("{}")).dispatched) << name;
+    }
+    EXPECT_EQ(unknown_command_text("get_Architecture_config "), "Command get_Architecture_config  not found");
+}
+
+TEST(DispatchCommand, ArgumentErrorsStopTheCall) {
+    struct Case {
+        std::string command;
+        CommandArguments arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"get_architecture_config", json_of(R"({"path":null})"),
+         "invalid args `path` for command `get_architecture_config`: invalid type: null, expected a string"},
+        {"handle_metric_request", json_of("{}"),
+         "invalid args `packageName` for command `handle_metric_request`: command handle_metric_request missing "
+         "required key packageName"},
+        {"handle_metric_request", json_of(R"({"packageName":"a","path":5})"),
+         "invalid args `path` for command `handle_metric_request`: invalid type: integer `5`, expected a string"},
+        {"scan_codebase", json_of(R"(["/w"])"),
+         "invalid args `path` for command `scan_codebase`: command scan_codebase missing required key path"},
+        {"get_package_name", json_of(R"({"path":true})"),
+         "invalid args `path` for command `get_package_name`: invalid type: boolean `true`, expected a string"},
+        {"get_package_name", json_of(R"({"path":-1.5})"),
+         "invalid args `path` for command `get_package_name`: invalid type: floating point `-1.5`, expected a string"},
+        {"validation_handler", json_of(R"({"path":{}})"),
+         "invalid args `path` for command `validation_handler`: invalid type: map, expected a string"},
+        {"get_layer_graph_data", json_of(R"({"path":[]})"),
+         "invalid args `path` for command `get_layer_graph_data`: invalid type: sequence, expected a string"},
+        {"get_architecture_config", RawBytes{"abc"},
+         "invalid args `path` for command `get_architecture_config`: command get_architecture_config expected a "
+         "value for key path but the IPC call used a bytes payload"},
+        {"save_architecture_config", json_of(R"({"payload":{"rules":[{"from":"A"}]}})"),
+         "invalid args `payload` for command `save_architecture_config`: missing field `to`"},
+    };
+    for (const auto& c : cases) {
+        Answer answer = call(c.command, c.arguments);
+        ASSERT_TRUE(answer.dispatched) << c.command;
+        ASSERT_FALSE(answer.reply) << c.command;
+        EXPECT_EQ(answer.reply.error().message, c.error);
+    }
+}
+
+TEST(DispatchCommand, DefinitionIsCreatedReadAndSaved) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "");
+    const std::string empty =
+        R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})";
+    for (int round = 0; round < 2; ++round) {
+        Answer answer = call("get_architecture_config", json_of(path_args(workspace.path())));
+        ASSERT_TRUE(answer.reply) << answer.reply.error().message;
+        EXPECT_EQ(*answer.reply, empty);
+    }
+
+    std::string save = R"({"extra":1,"payload":{"top":true,"packages":[{"name":"a","dependencies":[],"description":"","x":[]}]},"path":)";
+    json::append_string(save, workspace.path());
+    save += "}";
+    for (int round = 0; round < 2; ++round) {
+        Answer saved = call("save_architecture_config", json_of(save));
+        ASSERT_TRUE(saved.reply) << saved.reply.error().message;
+        EXPECT_EQ(*saved.reply, "null");
+    }
+    Answer loaded = call("get_architecture_config", json_of(path_args(workspace.path())));
+    ASSERT_TRUE(loaded.reply);
+    EXPECT_EQ(*loaded.reply,
+              R"({"layers":[],"packages":[{"name":"a","dependencies":[],"focus":null,"description":""}],"rules":[],)"
+              R"("planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
+
+    std::string clear = R"({"payload":{},"path":)";
+    json::append_string(clear, workspace.path());
+    Answer cleared = call("save_architecture_config", json_of(clear + "}"));
+    ASSERT_TRUE(cleared.reply);
+    EXPECT_EQ(*call("get_architecture_config", json_of(path_args(workspace.path()))).reply, empty);
+}
+
+TEST(DispatchCommand, StorageErrorsAreAnsweredWithoutPrefix) {
+    TemporaryFolder folder;
+    Answer loaded = call("get_architecture_config", json_of(path_args(folder.path())));
+    ASSERT_FALSE(loaded.reply);
+    EXPECT_EQ(loaded.reply.error().message, "No Cargo.toml found in the specified directory: " + folder.path());
+    EXPECT_FALSE(folder.exists("architecture-def.json"));
+}
+
+TEST(DispatchCommand, SynchronousCommandsAnswerBeforeReturning) {
+    bool answered = false;
+    EXPECT_TRUE(dispatch_command({"handle_single_crate_metric_request", json::Value(json::Object{}),
+                                  [&answered](CommandReply) { answered = true; }}));
+    EXPECT_TRUE(answered);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,47 @@
+#include "support/harness_run.hpp"
+
+#include <stdio.h>
+
+#include <stdexcept>
+
+#include "platform/json/parse.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace corvane::testing {
+
+std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines) {
+    TemporaryFolder folder;
+    std::string input;
+    for (const auto& line : request_lines) input += line + "\n";
+    folder.write("requests.jsonl", input);
+    std::string command = std::string(CORVANE_HARNESS_PATH) + " < '" + folder.path_of("requests.jsonl") + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot start the harness");
+    std::string output;
+    char buffer[65536];
+    for (std::size_t count; (count = ::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
+    ::pclose(pipe);
+
+    std::map<std::uint64_t, HarnessReply> replies;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        auto reply = json::parse_value(std::string_view(output).substr(start, end - start));
+        start = end + 1;
+        if (!reply) throw std::runtime_error("the harness wrote a line that is not JSON");
+        const json::Value* id = reply->find("id");
+        if (!id || !id->is_unsigned()) continue;
+        HarnessReply& entry = replies[id->as_unsigned()];
+        if (const json::Value* body = reply->find("body")) entry.body = body->as_string();
+        if (const json::Value* error = reply->find("error")) entry.error = error->as_string();
+    }
+    return replies;
+}
+
+std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json) {
+    return "{\"id\":" + std::to_string(id) + ",\"op\":\"invoke\",\"name\":\"" + std::string(command) +
+           "\",\"args\":" + std::string(arguments_json) + "}";
+}
+
+}  // namespace corvane::testing

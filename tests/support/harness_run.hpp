@@ -1,0 +1,26 @@
+// Runs build/corvane-harness over JSON-lines requests and collects its
+// replies by id, for end-to-end tests of the commands:
+//   auto replies = run_harness({R"({"id":1,"op":"invoke","name":"scan_codebase","args":{"path":"/w"}})"});
+//   replies.at(1).body  // the reply body exactly as a page receives it
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+struct HarnessReply {
+    std::optional<std::string> body;   // set on success
+    std::optional<std::string> error;  // set on rejection
+};
+
+// Replies by the numeric id of their request.
+std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines);
+
+// One invoke request line with the given id, command and JSON arguments.
+std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json);
+
+}  // namespace corvane::testing
