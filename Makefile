@@ -29,6 +29,7 @@ DEBIAN_PACKAGES := \
 	chromium \
 	clang \
 	libclang-rt-14-dev \
+	x11-utils \
 
 
 .PHONY: all deps build harness test run bench
@@ -66,3 +67,5 @@ run: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	cmake --build $(BUILD) --target corvane
+	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
