@@ -29,6 +29,12 @@ DEBIAN_PACKAGES := \
 	chromium \
 	clang \
 	libclang-rt-14-dev \
+	x11-utils \
+	librust-tokio-dev \
+	librust-regex-dev \
+	librust-clap-dev \
+	librust-serde-dev \
+	librust-syn-dev \
 
 
 .PHONY: all deps build harness test run bench
@@ -66,11 +72,12 @@ run: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	cmake --build $(BUILD) --target corvane
+	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
 
 # Rust syntax: the C sources of the tree-sitter runtime and Rust grammar come
 # from npm (pinned in package-lock.json, install scripts never run); real
 # crates from Debian feed the tests and benchmarks of the module graph.
-DEBIAN_PACKAGES += librust-tokio-dev librust-regex-dev librust-clap-dev librust-serde-dev librust-syn-dev
 SYNTAX_SOURCES := node_modules/.package-lock.json
 $(SYNTAX_SOURCES): package.json package-lock.json | deps
 	npm ci --ignore-scripts --no-audit --no-fund
