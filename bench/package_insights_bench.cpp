@@ -29,12 +29,24 @@ using namespace corvane;
 constexpr const char* registry = "/usr/share/cargo/registry";
 constexpr int runs = 5;
 
-double best_seconds(const std::function<void()>& work) {
-    double best = 1e300;
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Times {
+    double ours = 1e300;
+    double reference = 1e300;
+};
+
+// The two runs alternate, so that a change of load on a shared machine
+// falls on both alike.
+Times best_times(const std::function<void()>& ours, const std::function<void()>& reference) {
+    Times best;
     for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best.ours = std::min(best.ours, seconds(ours));
+        best.reference = std::min(best.reference, seconds(reference));
     }
     return best;
 }
@@ -88,11 +100,12 @@ void line_count_figures(const std::vector<std::string>& crates) {
         files.insert(files.end(), more.begin(), more.end());
     }
     std::uint64_t lines = 0;
-    double ours = best_seconds([&] {
-        lines = 0;
-        for (const auto& crate : crates) lines += count_lines_of_code(crate).value();
-    });
-    double reference = best_seconds([&] { run_wc(files); });
+    auto [ours, reference] = best_times(
+        [&] {
+            lines = 0;
+            for (const auto& crate : crates) lines += count_lines_of_code(crate).value();
+        },
+        [&] { run_wc(files); });
     std::printf("count_lines_of_code: %zu crates, %zu files, %llu lines: %.1f ms; wc -l %.1f ms; ratio %.2f (target <= 1.20)\n",
                 crates.size(), files.size(), static_cast<unsigned long long>(lines), ours * 1e3, reference * 1e3,
                 ours / reference);
@@ -111,10 +124,10 @@ void module_graph_figures(const std::vector<std::string>& crates) {
         if (files.empty()) continue;
         std::size_t bytes = 0;
         for (const auto& file : files) bytes += fs::read_file(file).value().size();
-        double ours = best_seconds([&] { extract_package_graph(crate); });
-        double parse = best_seconds([&] {
-            for (const auto& file : files) parser.parses(fs::read_file(file).value());
-        });
+        auto [ours, parse] = best_times([&] { extract_package_graph(crate); },
+                                        [&] {
+                                            for (const auto& file : files) parser.parses(fs::read_file(file).value());
+                                        });
         std::string name = crate.substr(crate.rfind('/') + 1);
         std::printf("%-40s %6zu %8zu %10.2f %10.2f %6.2f\n", name.c_str(), files.size(), bytes / 1024, ours * 1e3,
                     parse * 1e3, ours / parse);
