@@ -48,7 +48,7 @@ export async function startApp() {
 	});
 
 	async function openWindow({ installClock = false } = {}) {
-		const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
 		const page = await context.newPage();
 		const calls = [];
 		const alerts = [];
@@ -143,7 +143,7 @@ export async function chooseCrate(window, folder) {
 
 export async function waitUntil(condition, timeoutMs = 5000) {
 	const end = Date.now() + timeoutMs;
-	while (!condition()) {
+	while (!(await condition())) {
 		if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
 		await new Promise((resolve) => setTimeout(resolve, 20));
 	}

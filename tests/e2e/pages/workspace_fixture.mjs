@@ -1,12 +1,18 @@
 // Folders for the page tests, in a fresh temporary folder, e.g.
 //   const root = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
 //   const crate = makeCrate('tool');
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export function temporaryFolder(name = 'corvane-pages-') {
-	return mkdtempSync(join(tmpdir(), name));
+const made = [];
+process.on('exit', () => made.forEach((folder) => rmSync(folder, { recursive: true, force: true })));
+
+// Removed when the test process ends.
+export function temporaryFolder() {
+	const folder = mkdtempSync(join(tmpdir(), 'corvane-pages-'));
+	made.push(folder);
+	return folder;
 }
 
 function writePackage(folder, name, dependencies, source) {
