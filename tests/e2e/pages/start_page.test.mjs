@@ -94,3 +94,25 @@ describe('start page', () => {
 		await window.close();
 	});
 });
+
+describe('command bridge', () => {
+	test('sends null, missing keys, integers and floats as the page meant them', async () => {
+		const window = await app.openWindow();
+		const prefix = 'invalid args `path` for command `get_architecture_config`: ';
+		const cases = [
+			['{ path: null }', 'invalid type: null, expected a string'],
+			['{ path: undefined }', 'command get_architecture_config missing required key path'],
+			['{}', 'command get_architecture_config missing required key path'],
+			['{ path: 5 }', 'invalid type: integer `5`, expected a string'],
+			['{ path: 1.5 }', 'invalid type: floating point `1.5`, expected a string'],
+			['{ path: -0.25 }', 'invalid type: floating point `-0.25`, expected a string']
+		];
+		for (const [args, detail] of cases) {
+			const rejection = await window.page.evaluate(
+				`window.__CORVANE__.invoke('get_architecture_config', ${args}).then(() => 'resolved', (text) => text)`
+			);
+			assert.equal(rejection, prefix + detail, args);
+		}
+		await window.close();
+	});
+});
