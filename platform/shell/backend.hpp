@@ -9,14 +9,11 @@
 
 #include "platform/result/result.hpp"
 #include "platform/shell/native_ui.hpp"
+#include "platform/shell/run_options.hpp"
 
 namespace corvane::shell {
 
 class Shell;
-
-struct RunOptions {
-    bool automation = false;  // lets a WebDriver drive the window
-};
 
 class Backend : public NativeUi {
 public:

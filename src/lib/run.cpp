@@ -4,7 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <span>
 
 #include "infra/tracking/usage_event.hpp"
 #include "lib/dispatch_command.hpp"
@@ -13,6 +13,7 @@
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
 #include "platform/shell/plugins/opener_plugin.hpp"
+#include "platform/shell/run_options.hpp"
 #include "ui/config/application_context.hpp"
 
 namespace corvane {
@@ -27,14 +28,6 @@ Result<void> dispatch_own_command(shell::OwnCommandCall call) {
                                             : CommandArguments(std::move(call.args));
     if (dispatch_command(CommandCall{std::move(call.name), std::move(arguments), std::move(call.respond)})) return {};
     return Error{unknown_command_text(name)};
-}
-
-shell::RunOptions run_options(int argc, char** argv) {
-    shell::RunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--automation") options.automation = true;
-    }
-    return options;
 }
 
 }  // namespace
@@ -68,7 +61,8 @@ int run(int argc, char** argv) {
         return failure_status;
     }
 
-    auto outcome = std::move(builder).run(std::move(**context), run_options(argc, argv));
+    std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+    auto outcome = std::move(builder).run(std::move(**context), shell::parse_run_options(arguments.empty() ? arguments : arguments.subspan(1)));
     if (!outcome) {
         std::cerr << "error while running the corvane application: " << outcome.error().message << '\n';
         return failure_status;

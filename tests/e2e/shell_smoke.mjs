@@ -1,32 +1,42 @@
 // The real window under Xvfb, driven through WebKitWebDriver: the window is
-// titled "corvane", the start page answers through the bridge with the
-// argument error of `path` that the back end sends, and a screenshot is kept
-// beside the test binary.
+// titled "corvane", and a user walks from the start page to the overview of
+// a fixture workspace, the folder dialog answered by the --automation hook.
+// A screenshot is kept beside the test binary.
 //   xvfb-run -a node tests/e2e/shell_smoke.mjs build/corvane
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import assert from 'node:assert/strict';
 import { startSession } from './webdriver.mjs';
+import { definitionWithLayers, makeWorkspace } from './pages/workspace_fixture.mjs';
 
 const binary = process.argv[2];
-const expectedError =
-	'invalid args `path` for command `get_architecture_config`: invalid type: null, expected a string';
+const workspace = makeWorkspace({
+	members: { app: ['core'], core: [] },
+	definition: definitionWithLayers({ ui: ['app'], domain: ['core'] }, ['app', 'core'])
+});
 
-const session = await startSession(binary);
+const session = await startSession(binary, [`--automation-folder=${workspace}`]);
 try {
 	assert.equal(await session.url(), 'corvane://localhost/');
-
-	const shown = await session.waitFor(
-		`const check = document.querySelector('[data-testid="bridge-check"]');
-		 return check && check.dataset.answered === 'true' ? check.innerText.trim() : null;`
+	await session.waitFor(
+		`const card = [...document.querySelectorAll('button')].find((b) => b.innerText.includes('Cargo Workspace'));
+		 if (!card) return false;
+		 card.click();
+		 return true;`
 	);
-	assert.equal(shown, expectedError);
+	const shown = await session.waitFor(
+		`const heading = document.querySelector('h1');
+		 return location.pathname === '/overview' && heading && heading.innerText === 'Workspace Overview'
+			? document.querySelector('footer span').innerText : null;`
+	);
+	assert.equal(shown, workspace);
+	assert.equal(await session.url(), 'corvane://localhost/overview');
 
 	const windows = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
 	assert.match(windows, /"corvane": \(/, 'a top-level window titled "corvane"');
 
-	// Two frames later the answer has been painted.
+	// Two frames later the overview has been painted.
 	await session.executeAsync(
 		'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));'
 	);
@@ -34,7 +44,7 @@ try {
 	assert.ok(screenshot.subarray(1, 4).toString() === 'PNG', 'the screenshot is a PNG image');
 	const file = join(dirname(binary), 'shell_smoke.png');
 	writeFileSync(file, screenshot);
-	console.log(`window "corvane" shows: ${shown}\nscreenshot: ${file}`);
+	console.log(`window "corvane" shows the overview of ${shown}\nscreenshot: ${file}`);
 } finally {
 	await session.quit();
 }

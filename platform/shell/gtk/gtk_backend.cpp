@@ -75,6 +75,10 @@ public:
 
     void choose_paths(const OpenDialogOptions& options,
                       std::function<void(std::vector<std::string>)> done) override {
+        if (automation_folder_ && options.directory) {
+            // The test hook of --automation: a driver cannot reach the native dialog.
+            return post_to_main([done = std::move(done), folder = *automation_folder_] { done({folder}); });
+        }
         GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
             options.title.empty() ? nullptr : options.title.c_str(), window_, open_action(options), nullptr, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(dialog);
@@ -170,6 +174,7 @@ private:
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     std::string title_;
+    std::optional<std::string> automation_folder_;
 };
 
 void GtkBackend::serve_asset(WebKitURISchemeRequest* request, gpointer) {
@@ -264,6 +269,7 @@ void GtkBackend::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
 Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display: GTK could not be initialised"};
     shell_ = &shell;
+    automation_folder_ = options.automation_folder;
     const auto& settings = shell.context().window;
     title_ = settings.title;
 

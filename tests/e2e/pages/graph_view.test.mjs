@@ -1,0 +1,151 @@
+// The graph view: drawing a back end graph, taps on nodes, the PNG export.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
+
+const pngSignature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+let app;
+before(async () => (app = await startApp()));
+after(() => app.stop());
+
+async function overviewOf(definition) {
+	const workspace = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
+	const window = await app.openWindow();
+	await chooseWorkspace(window, workspace);
+	await window.page.waitForURL(`${origin}/overview`);
+	await window.page.getByRole('heading', { name: 'Layer Overview' }).waitFor();
+	return { window, workspace };
+}
+
+// What Cytoscape holds for the drawing on the page.
+function drawn(window) {
+	return window.page.evaluate(() => {
+		const cy = document.querySelector('[data-testid="graph-drawing"]')?._cyreg?.cy;
+		if (!cy) return { nodes: [], edges: [] };
+		return {
+			nodes: cy.nodes().map((node) => ({ id: node.id(), name: node.data('name'), parent: node.data('parent') })),
+			edges: cy.edges().map((edge) => ({ source: edge.source().id(), target: edge.target().id() }))
+		};
+	});
+}
+
+// Presses the pointer on a node; on a group inside its left padding, off
+// its children and the edges between them.
+async function tapNode(window, id) {
+	const point = await window.page.evaluate((id) => {
+		const container = document.querySelector('[data-testid="graph-drawing"]');
+		const cy = container._cyreg.cy;
+		const node = cy.getElementById(id);
+		const box = node.renderedBoundingBox({ includeLabels: false });
+		const origin = container.getBoundingClientRect();
+		const x = node.isParent() ? box.x1 + (10 * cy.zoom()) / 2 : (box.x1 + box.x2) / 2;
+		return { x: origin.left + x, y: origin.top + (box.y1 + box.y2) / 2 };
+	}, id);
+	await window.page.mouse.click(point.x, point.y);
+}
+
+function exportTo(window, folder) {
+	const path = join(folder, 'diagram.png');
+	window.answer('dialog.save', () => path);
+	window.answer('fs.write_file', (args, bytes) => writeFileSync(args.path, bytes));
+	return path;
+}
+
+describe('graph view', () => {
+	test("draws the layer graph of the workspace's definition with the dagre layout", async () => {
+		const definition = definitionWithLayers({ ui: ['app'], domain: ['core'] }, ['app', 'core']);
+		definition.packages[0].dependencies = ['core'];
+		definition.rules = [{ from: 'ui', to: 'domain' }];
+		const { window, workspace } = await overviewOf(definition);
+		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+
+		const expected = JSON.parse((await app.harness.invoke('get_layer_graph_data', { path: workspace })).body);
+		const shown = await drawn(window);
+		assert.deepEqual(
+			shown.nodes.map((node) => node.id),
+			expected.nodes.map((node) => node.data.id)
+		);
+		assert.deepEqual(
+			shown.edges,
+			expected.edges.map((edge) => ({ source: edge.data.source, target: edge.data.target }))
+		);
+		assert.ok(shown.nodes.length > 0);
+		for (const line of ['layout started', 'layout stopped', 'render triggered']) {
+			assert.ok(window.consoleLines.includes(line), line);
+		}
+		await window.close();
+	});
+
+	test('exports the whole drawing as a PNG file chosen in the save dialog', async () => {
+		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'], domain: ['core'] }));
+		const folder = temporaryFolder();
+		const path = exportTo(window, folder);
+		await window.page.getByRole('button', { name: 'Export' }).click();
+		await waitUntil(() => existsSync(path));
+
+		assert.deepEqual(window.callsOf('dialog.save')[0].args, {
+			options: { title: 'Save Diagram', defaultPath: 'diagram.png', filters: [{ name: 'PNG Image', extensions: ['png'] }] }
+		});
+		assert.equal(window.callsOf('fs.write_file')[0].args.path, path);
+		assert.deepEqual(readFileSync(path).subarray(0, 8), pngSignature);
+		await window.close();
+	});
+
+	test('a cancelled save dialog writes nothing', async () => {
+		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'] }));
+		window.answer('dialog.save', () => null);
+		await window.page.getByRole('button', { name: 'Export' }).click();
+		await waitUntil(() => window.callsOf('dialog.save').length === 1);
+		await window.page.waitForTimeout(200);
+		assert.equal(window.callsOf('fs.write_file').length, 0);
+		await window.close();
+	});
+
+	test('an empty graph draws nothing and still exports', async () => {
+		const { window } = await overviewOf(definitionWithLayers({}));
+		assert.deepEqual(await drawn(window), { nodes: [], edges: [] });
+		const folder = temporaryFolder();
+		const path = exportTo(window, folder);
+		const errors = [];
+		window.page.on('pageerror', (error) => errors.push(error));
+		await window.page.getByRole('button', { name: 'Export' }).click();
+		await waitUntil(() => existsSync(path));
+		assert.deepEqual(errors, []);
+		assert.deepEqual(readdirSync(folder), ['diagram.png']);
+		await window.close();
+	});
+
+	test('a tap on a node of a clickable view opens its package page, the name exactly', async () => {
+		const layer = 'Core "x"/<i>y</i>?';
+		const { window, workspace } = await overviewOf(definitionWithLayers({ [layer]: ['core'] }, ['app', 'core']));
+		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
+		await window.page.waitForURL(`${origin}/packages`);
+		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+
+		await tapNode(window, 'app');
+		await window.page.waitForURL(`${origin}/packages/app`);
+		assert.deepEqual(window.callsOf('handle_metric_request').at(-1).args, { packageName: 'app', path: workspace });
+
+		await window.page.goBack();
+		await window.page.waitForURL(`${origin}/packages`);
+		await waitUntil(async () => (await drawn(window)).nodes.length > 0);
+		await tapNode(window, layer);
+		await window.page.waitForURL(`${origin}/packages/${encodeURIComponent(layer)}`);
+		await waitUntil(() => window.callsOf('handle_metric_request').at(-1).args.packageName === layer);
+		assert.equal(await window.page.locator('main i').count(), 0);
+		await window.close();
+	});
+
+	test('a tap on a view that is not clickable goes nowhere', async () => {
+		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'] }));
+		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+		await tapNode(window, 'ui');
+		await window.page.waitForTimeout(300);
+		assert.equal(window.page.url(), `${origin}/overview`);
+		await window.close();
+	});
+});

@@ -1,0 +1,37 @@
+// A client of build/corvane-harness: the real dispatcher and the window's
+// asset table over JSON lines, e.g.
+//   const harness = startHarness(binary);
+//   await harness.invoke('get_architecture_config', { path: '/w' });  // { body } or { error }
+//   await harness.asset('/overview');                                // { path, mime, base64 }
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+
+export function startHarness(binary) {
+	const child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+	const pending = new Map();
+	let nextId = 1;
+	createInterface({ input: child.stdout }).on('line', (line) => {
+		const reply = JSON.parse(line);
+		pending.get(reply.id)?.(reply);
+		pending.delete(reply.id);
+	});
+	const exited = new Promise((resolve) => child.once('exit', resolve));
+
+	function request(fields) {
+		const id = nextId++;
+		return new Promise((resolve) => {
+			pending.set(id, resolve);
+			child.stdin.write(JSON.stringify({ id, ...fields }) + '\n');
+		});
+	}
+
+	return {
+		invoke: (name, args, bytes) =>
+			request(bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
+		asset: (path) => request({ op: 'asset', path }),
+		async stop() {
+			child.stdin.end();
+			await exited;
+		}
+	};
+}

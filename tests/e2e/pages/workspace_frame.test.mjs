@@ -1,0 +1,127 @@
+// The workspace frame: its loader, the error pages, the menu and preloading.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
+
+let app;
+before(async () => (app = await startApp()));
+after(() => app.stop());
+
+const brokenDefinition = '{"layers": [<b>broken</b>]}';
+
+async function enterWorkspace(folder) {
+	const window = await app.openWindow();
+	await chooseWorkspace(window, folder);
+	return window;
+}
+
+function menuEntry(window, name, group) {
+	return window.page.getByRole('list', { name: group }).getByRole('link', { name, exact: true });
+}
+
+async function activeEntries(window) {
+	return window.page.locator('nav a.menu-active').allTextContents().then((texts) => texts.map((t) => t.trim()));
+}
+
+describe('rejected loaders', () => {
+	test('reach the root error page as plain text, and "Change Directory" leads back', async () => {
+		const withMarkup = join(temporaryFolder(), '<img src=x id=injected onerror=window.injected=1>');
+		mkdirSync(withMarkup);
+		const notAWorkspace = temporaryFolder();
+		writeFileSync(join(notAWorkspace, 'Cargo.toml'), '[package]\nname = "single"\nversion = "0.1.0"\n');
+		const broken = makeWorkspace({ members: { core: [] }, definition: brokenDefinition });
+		const cases = [
+			{ folder: withMarkup, command: 'get_architecture_config' },
+			{ folder: broken, command: 'get_architecture_config' },
+			{ folder: notAWorkspace, command: 'scan_codebase' }
+		];
+		for (const { folder, command } of cases) {
+			const expected = (await app.harness.invoke(command, { path: folder })).error;
+			assert.ok(expected, `${command} rejects ${folder}`);
+			const window = await enterWorkspace(folder);
+			await window.page.getByRole('alert').filter({ hasText: expected }).waitFor();
+			assert.equal((await window.page.getByRole('alert').textContent()).trim(), expected);
+			assert.equal(await window.page.locator('#injected').count(), 0);
+			assert.equal(await window.page.evaluate(() => window.injected), undefined);
+			await window.page.getByRole('button', { name: 'Change Directory' }).click();
+			await window.page.getByRole('heading', { name: 'Rust Codebase Analyzer' }).waitFor();
+			await window.close();
+		}
+	});
+
+	test("a page's failure shows the workspace error page inside the frame", async () => {
+		const workspace = makeWorkspace({ members: { core: [] }, definition: definitionWithLayers({}) });
+		const window = await enterWorkspace(workspace);
+		await window.page.waitForURL(`${origin}/overview`);
+		await menuEntry(window, 'Architecture Decisions', 'Documentation').click();
+		await window.page.waitForURL(`${origin}/decisions`);
+
+		writeFileSync(join(workspace, 'architecture-def.json'), brokenDefinition);
+		const expected = (await app.harness.invoke('get_layer_graph_data', { path: workspace })).error;
+		await menuEntry(window, 'Workspace', 'Insights').click();
+		await window.page.getByRole('heading', { level: 1, name: `500 ${expected}` }).waitFor();
+		assert.ok(expected.startsWith('could not read the config file: '));
+		assert.equal(await window.page.locator('nav').count(), 1);
+		assert.equal(await window.page.getByTestId('workspace-path').textContent(), workspace);
+		await window.close();
+	});
+
+	test('a reload forgets the folder: the loader fails with the argument error of `path`', async () => {
+		const workspace = makeWorkspace({ members: { core: [] } });
+		const window = await enterWorkspace(workspace);
+		await window.page.waitForURL(`${origin}/overview`);
+		await menuEntry(window, 'Packages', 'Insights').click();
+		await window.page.waitForURL(`${origin}/packages`);
+		await window.page.reload();
+		await window.page
+			.getByRole('alert')
+			.filter({ hasText: 'invalid args `path` for command `get_architecture_config`: invalid type: null, expected a string' })
+			.waitFor();
+		await window.close();
+	});
+});
+
+describe('navigation menu', () => {
+	test('marks the entries whose path starts the address; moving reads no definition again', async () => {
+		const workspace = makeWorkspace({ members: { core: [] } });
+		const window = await enterWorkspace(workspace);
+		await window.page.waitForURL(`${origin}/overview`);
+		const steps = [
+			{ group: 'Insights', entry: 'Packages', path: '/packages' },
+			{ group: 'Settings', entry: 'Packages', path: '/settings/packages' },
+			{ group: 'Settings', entry: 'Layers', path: '/settings/layer' },
+			{ group: 'Settings', entry: 'Rules', path: '/settings/rules' },
+			{ group: 'Settings', entry: 'Domains', path: '/domains' },
+			{ group: 'Documentation', entry: 'Architecture Decisions', path: '/decisions' },
+			{ group: 'Insights', entry: 'Rule Violations', path: '/rules' },
+			{ group: 'Insights', entry: 'Workspace', path: '/overview' }
+		];
+		for (const { group, entry, path } of steps) {
+			await menuEntry(window, entry, group).click();
+			await window.page.waitForURL(`${origin}${path}`);
+			assert.deepEqual(await activeEntries(window), [entry], path);
+		}
+		assert.equal(window.callsOf('get_architecture_config').length, 1);
+		assert.equal(window.callsOf('scan_codebase').length, 2, 'the frame once, the packages page once');
+		await window.close();
+	});
+
+	test('resting the pointer on a link runs its loader without following it', async () => {
+		const workspace = makeWorkspace({ members: { core: [] } });
+		const window = await enterWorkspace(workspace);
+		await window.page.waitForURL(`${origin}/overview`);
+		assert.equal(window.callsOf('validation_handler').length, 0);
+		await menuEntry(window, 'Rule Violations', 'Insights').hover();
+		await waitUntil(() => window.callsOf('validation_handler').length === 1);
+		assert.deepEqual(window.callsOf('validation_handler')[0].args, { path: workspace });
+		assert.equal(window.page.url(), `${origin}/overview`);
+		// Following the link now uses the preloaded outcome.
+		await menuEntry(window, 'Rule Violations', 'Insights').click();
+		await window.page.waitForURL(`${origin}/rules`);
+		assert.equal(window.callsOf('validation_handler').length, 1);
+		await window.close();
+	});
+});
