@@ -11,11 +11,6 @@ let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
 
-async function packageCommandsAvailable(folder) {
-	const reply = await app.harness.invoke('get_package_name', { path: folder });
-	return reply.error !== 'not available yet';
-}
-
 describe('start page', () => {
 	test('picking a workspace lands on its overview with the definition loaded', async () => {
 		const workspace = makeWorkspace({
@@ -81,10 +76,9 @@ describe('start page', () => {
 		await window.close();
 	});
 
-	test('picking a single crate goes to its page, the name in the address exactly', async (t) => {
+	test('picking a single crate goes to its page, the name in the address exactly', async () => {
 		const name = 'tool"x/<i>y</i>';
 		const crate = makeCrate(name);
-		if (!(await packageCommandsAvailable(crate))) return t.skip('the package commands are not available yet');
 		const window = await app.openWindow();
 		await chooseCrate(window, crate);
 
