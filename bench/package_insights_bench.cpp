@@ -16,6 +16,7 @@
 
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/loc.hpp"
+#include "support/registry_crates.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
@@ -26,7 +27,6 @@ namespace {
 
 using namespace corvane;
 
-constexpr const char* registry = "/usr/share/cargo/registry";
 constexpr int runs = 5;
 
 double seconds(const std::function<void()>& work) {
@@ -49,19 +49,6 @@ Times best_times(const std::function<void()>& ours, const std::function<void()>&
         best.reference = std::min(best.reference, seconds(reference));
     }
     return best;
-}
-
-std::vector<std::string> registry_crates() {
-    std::vector<std::string> crates;
-    if (DIR* folder = ::opendir(registry)) {
-        while (const dirent* entry = ::readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") crates.push_back(std::string(registry) + "/" + name);
-        }
-        ::closedir(folder);
-    }
-    std::sort(crates.begin(), crates.end());
-    return crates;
 }
 
 std::vector<std::string> rust_files(const std::string& folder) {
@@ -149,14 +136,14 @@ void module_graph_figures(const std::vector<std::string>& crates) {
 
 // Optional arguments keep only the crates whose folder name holds one of them.
 int main(int argc, char** argv) {
-    auto crates = registry_crates();
+    auto crates = testing::registry_crates();
     if (argc > 1) {
         std::erase_if(crates, [&](const std::string& crate) {
             return std::none_of(argv + 1, argv + argc, [&](const char* part) { return crate.find(part) != std::string::npos; });
         });
     }
     if (crates.empty()) {
-        std::printf("no crates under %s: install the librust-*-dev packages (make deps)\n", registry);
+        std::printf("no crates under %s: install the librust-*-dev packages (make deps)\n", testing::cargo_registry);
         return 0;
     }
     line_count_figures(crates);

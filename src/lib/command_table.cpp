@@ -23,14 +23,7 @@ constexpr char handle_single_crate_metric_request[] = "handle_single_crate_metri
 constexpr char handle_single_crate_graph_request[] = "handle_single_crate_graph_request";
 constexpr char get_package_name[] = "get_package_name";
 constexpr char validation_handler[] = "validation_handler";
-
-CommandReply run_get_architecture_config(const CommandArguments& arguments) {
-    auto path = read_text_argument(arguments, "get_architecture_config", "path");
-    if (!path) return std::move(path).error();
-    auto config = commands::get_architecture_config(*path);
-    if (!config) return std::move(config).error();
-    return config_reply_body(std::move(*config));
-}
+constexpr char get_architecture_config[] = "get_architecture_config";
 
 CommandReply run_save_architecture_config(const CommandArguments& arguments) {
     auto payload = read_config_argument(arguments, "save_architecture_config", "payload");
@@ -90,7 +83,8 @@ constexpr std::array command_entries{
                  run_on_path<get_package_name, commands::get_package_name, text_body>},
     CommandEntry{validation_handler, CommandMode::task,
                  run_on_path<validation_handler, commands::validation_handler, rule_violations_body>},
-    CommandEntry{"get_architecture_config", CommandMode::task, run_get_architecture_config},
+    CommandEntry{get_architecture_config, CommandMode::task,
+                 run_on_path<get_architecture_config, commands::get_architecture_config, config_reply_body>},
     CommandEntry{"save_architecture_config", CommandMode::task, run_save_architecture_config},
 };
 

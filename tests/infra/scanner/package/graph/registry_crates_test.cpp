@@ -1,7 +1,6 @@
 // The real crates that Debian's librust-*-dev packages install: each one's
 // line count agrees with a count made apart from the program, and each one's
 // module graph is built (run under the sanitizers too).
-#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -13,42 +12,26 @@
 
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/loc.hpp"
+#include "support/command_output.hpp"
+#include "support/registry_crates.hpp"
 #include "services/package/vizualization/cytoscape.hpp"
 
 namespace corvane {
 namespace {
 
-constexpr const char* registry = "/usr/share/cargo/registry";
-
-std::vector<std::string> registry_crates() {
-    std::vector<std::string> crates;
-    if (DIR* folder = ::opendir(registry)) {
-        while (const dirent* entry = ::readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") crates.push_back(std::string(registry) + "/" + name);
-        }
-        ::closedir(folder);
-    }
-    std::sort(crates.begin(), crates.end());
-    return crates;
-}
-
 std::string independent_count(const std::string& folder) {
-    std::string command = "sh '" CORVANE_SOURCE_DIR "/tests/infra/scanner/package/graph/count_rust_lines.sh' '" +
-                          folder + "'";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        ::pclose(pipe);
-    }
+    std::string output = testing::run_command("sh " +
+                                              testing::quoted_for_shell(CORVANE_SOURCE_DIR
+                                                                        "/tests/infra/scanner/package/graph/count_rust_lines.sh") +
+                                              " " + testing::quoted_for_shell(folder))
+                             .value_or("");
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }
 
 TEST(RegistryCrates, LineCountEqualsAnIndependentCount) {
-    auto crates = registry_crates();
-    if (crates.empty()) GTEST_SKIP() << "no crates under " << registry;
+    auto crates = testing::registry_crates();
+    if (crates.empty()) GTEST_SKIP() << "no crates under " << testing::cargo_registry;
     for (const std::string& crate : crates) {
         auto lines = count_lines_of_code(crate);
         ASSERT_TRUE(lines) << crate << ": " << lines.error().message;
@@ -57,8 +40,8 @@ TEST(RegistryCrates, LineCountEqualsAnIndependentCount) {
 }
 
 TEST(RegistryCrates, ModuleGraphOfEveryCrate) {
-    auto crates = registry_crates();
-    if (crates.empty()) GTEST_SKIP() << "no crates under " << registry;
+    auto crates = testing::registry_crates();
+    if (crates.empty()) GTEST_SKIP() << "no crates under " << testing::cargo_registry;
     std::size_t edges = 0;
     for (const std::string& crate : crates) {
         DependencyGraph graph = extract_package_graph(crate);
