@@ -10,7 +10,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config make git libgtest-dev libgmo
 	libwebkit2gtk-4.1-dev libcurl4-openssl-dev xvfb xauth webkit2gtk-driver chromium \
 	clang libclang-rt-14-dev
 
-.PHONY: all deps build harness test run bench
+.PHONY: all deps build harness test run bench fuzz fuzz-build fuzz-regress
 
 all: build
 
@@ -38,6 +38,7 @@ test: build
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCORVANE_SANITIZE=thread -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) --target corvane_tests
 	$(TSAN_BUILD)/corvane_tests --gtest_filter='*Concurren*'
+	$(MAKE) fuzz-regress
 
 run: build
 	$(BUILD)/corvane
@@ -45,3 +46,20 @@ run: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# make fuzz          runs every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once
+# make fuzz-regress  runs every fuzz target over its seed corpus only (part of make test)
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+FUZZ_PARALLEL ?= 1
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCORVANE_FUZZ=ON -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+
+fuzz: fuzz-build
+	tests/fuzz/run_fuzz.sh fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+fuzz-regress: fuzz-build
+	tests/fuzz/run_fuzz.sh regress $(FUZZ_BUILD)
