@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/fs/os_error.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace corvane::fs {
 namespace {
@@ -49,6 +50,12 @@ Result<std::string> read_file(const std::string& path) {
         filled += static_cast<std::size_t>(count);
     }
     content.resize(filled);
+    return content;
+}
+
+Result<std::string> read_text_file(const std::string& path) {
+    Result<std::string> content = read_file(path);
+    if (content && !text::is_valid_utf8(*content)) return make_error(invalid_utf8_message);
     return content;
 }
 

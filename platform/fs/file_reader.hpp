@@ -15,4 +15,10 @@ inline constexpr const char* not_a_file_message = "not a regular file";
 
 Result<std::string> read_file(const std::string& path);
 
+// The text of the refusal of content that is not UTF-8.
+inline constexpr const char* invalid_utf8_message = "stream did not contain valid UTF-8";
+
+// `read_file` for text: content that is not valid UTF-8 is refused.
+Result<std::string> read_text_file(const std::string& path);
+
 }  // namespace corvane::fs

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,15 +28,18 @@ struct WalkEntry {
 };
 
 struct WalkOptions {
-    std::optional<std::size_t> max_depth;  // entries deeper than this are not visited
+    std::optional<std::size_t> max_depth = std::nullopt;  // entries deeper than this are not visited
+    std::size_t max_open_folders = 16;     // older folders are read ahead and closed
 };
 
 class Walker {
 public:
+    // The start itself is followed when it is a link, so a linked workspace
+    // folder walks like the folder it names; links below it are not.
     explicit Walker(std::string start, WalkOptions options = {});
     ~Walker();
-    Walker(const Walker&) = delete;
-    Walker& operator=(const Walker&) = delete;
+    Walker(Walker&&) noexcept;
+    Walker& operator=(Walker&&) noexcept;
 
     // The next entry, an error for an entry that could not be read, or
     // nullopt when the walk is over.
@@ -43,7 +47,7 @@ public:
 
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace corvane::fs

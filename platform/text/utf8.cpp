@@ -96,4 +96,20 @@ std::string to_utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::u32string decode_utf8_lossy(std::string_view bytes) {
+    std::string valid = to_utf8_lossy(bytes);
+    std::u32string points;
+    points.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size();) {
+        auto byte = static_cast<std::uint8_t>(valid[i]);
+        int length = classify(byte).length;
+        char32_t point = length == 1 ? byte : byte & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<std::uint8_t>(valid[i + k]) & 0x3F);
+        points.push_back(point);
+        i += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
 }  // namespace corvane::text

@@ -28,4 +28,7 @@ bool is_valid_utf8(std::string_view bytes);
 // Replaces every maximal invalid sequence with U+FFFD, as lossy decoders do.
 std::string to_utf8_lossy(std::string_view bytes);
 
+// The code points of the bytes, each invalid sequence as U+FFFD.
+std::u32string decode_utf8_lossy(std::string_view bytes);
+
 }  // namespace corvane::text

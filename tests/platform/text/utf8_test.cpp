@@ -41,5 +41,11 @@ TEST(Utf8, SequencesMaySpanPieces) {
     EXPECT_FALSE(validator.finish());
 }
 
+TEST(Utf8, DecodesCodePointsWithReplacements) {
+    EXPECT_EQ(decode_utf8_lossy(""), U"");
+    EXPECT_EQ(decode_utf8_lossy("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), U"a\u00E9\u20AC\U0001F600");
+    EXPECT_EQ(decode_utf8_lossy("a\xFFz\xE2\x82"), U"a\uFFFDz\uFFFD");
+}
+
 }  // namespace
 }  // namespace corvane::text

@@ -1,0 +1,257 @@
+#include "platform/fs/walker.hpp"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <vector>
+
+#include "platform/fs/os_error.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace corvane::fs {
+namespace {
+
+// One name of a folder listing. `error` is set when the entry could not be
+// read; with an empty name it means the listing itself failed.
+struct Child {
+    std::string name;
+    EntryType type = EntryType::other;
+    int error = 0;
+};
+
+EntryType type_of_mode(mode_t mode) {
+    if (S_ISDIR(mode)) return EntryType::directory;
+    if (S_ISREG(mode)) return EntryType::file;
+    if (S_ISLNK(mode)) return EntryType::symlink;
+    return EntryType::other;
+}
+
+std::optional<EntryType> type_of_dirent(unsigned char type) {
+    switch (type) {
+        case DT_DIR: return EntryType::directory;
+        case DT_REG: return EntryType::file;
+        case DT_LNK: return EntryType::symlink;
+        case DT_UNKNOWN: return std::nullopt;
+        default: return EntryType::other;
+    }
+}
+
+std::string join(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+Error entry_error(const std::string& path, int error_number) {
+    return make_error(text::to_utf8_lossy(path) + ": " + os_error_text(error_number));
+}
+
+// A folder whose listing is under way: read from its open handle, or from
+// the names read ahead when the handle had to be closed.
+class Folder {
+public:
+    Folder(std::string path, std::size_t depth, DIR* handle)
+        : path_(std::move(path)), depth_(depth), handle_(handle) {}
+    ~Folder() { close(); }
+    Folder(Folder&& other) noexcept
+        : path_(std::move(other.path_)), depth_(other.depth_), handle_(other.handle_),
+          ahead_(std::move(other.ahead_)) {
+        other.handle_ = nullptr;
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    Folder& operator=(Folder&&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::size_t depth() const { return depth_; }
+    bool is_open() const { return handle_ != nullptr; }
+    int descriptor() const { return ::dirfd(handle_); }
+
+    std::optional<Child> take() {
+        if (!ahead_.empty()) {
+            Child child = std::move(ahead_.front());
+            ahead_.pop_front();
+            return child;
+        }
+        if (!handle_) return std::nullopt;
+        std::optional<Child> child = read_from_handle();
+        if (!child || (child->error != 0 && child->name.empty())) close();
+        return child;
+    }
+
+    // Reads the rest of the listing into memory and gives the handle back.
+    void read_ahead() {
+        while (handle_) {
+            std::optional<Child> child = read_from_handle();
+            if (!child) break;
+            bool listing_failed = child->error != 0 && child->name.empty();
+            ahead_.push_back(std::move(*child));
+            if (listing_failed) break;
+        }
+        close();
+    }
+
+private:
+    std::optional<Child> read_from_handle() {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(handle_);
+            if (!entry) {
+                if (errno != 0) return Child{{}, EntryType::other, errno};
+                return std::nullopt;
+            }
+            std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            Child child{std::string(name)};
+            if (auto type = type_of_dirent(entry->d_type)) {
+                child.type = *type;
+            } else {
+                struct stat status {};
+                if (::fstatat(descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    child.error = errno;
+                else
+                    child.type = type_of_mode(status.st_mode);
+            }
+            return child;
+        }
+    }
+
+    void close() {
+        if (handle_) ::closedir(handle_);
+        handle_ = nullptr;
+    }
+
+    std::string path_;
+    std::size_t depth_;
+    DIR* handle_;
+    std::deque<Child> ahead_;
+};
+
+DIR* open_folder(int parent_descriptor, const char* name, int flags) {
+    // Non-blocking, so that a FIFO swapped in for a folder cannot hold the walk.
+    int descriptor = ::openat(parent_descriptor, name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | flags);
+    if (descriptor < 0) return nullptr;
+    DIR* handle = ::fdopendir(descriptor);
+    if (!handle) {
+        int error_number = errno;
+        ::close(descriptor);
+        errno = error_number;
+    }
+    return handle;
+}
+
+}  // namespace
+
+std::string_view WalkEntry::file_name() const {
+    std::string_view view = path;
+    while (view.size() > 1 && view.back() == '/') view.remove_suffix(1);
+    std::size_t slash = view.rfind('/');
+    return slash == std::string_view::npos ? view : view.substr(slash + 1);
+}
+
+std::string_view WalkEntry::extension() const {
+    std::string_view name = file_name();
+    std::size_t dot = name.rfind('.');
+    // A leading dot starts a hidden name, not an extension.
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+struct Walker::State {
+    State(std::string start_path, WalkOptions walk_options)
+        : start(std::move(start_path)), options(walk_options) {}
+
+    std::string start;
+    WalkOptions options;
+    bool started = false;
+    std::vector<Folder> folders;  // the open path from the start downwards
+    std::optional<Error> pending;  // an entry's folder that could not be opened
+
+    bool descends_below(std::size_t depth) const {
+        return !options.max_depth || depth < *options.max_depth;
+    }
+
+    Result<WalkEntry> visit_start() {
+        struct stat status {};
+        if (::stat(start.c_str(), &status) != 0) return entry_error(start, errno);
+        WalkEntry entry{start, type_of_mode(status.st_mode), 0};
+        if (entry.type == EntryType::directory && descends_below(0)) {
+            if (DIR* handle = open_folder(AT_FDCWD, start.c_str(), 0))
+                enter(Folder(start, 0, handle));
+            else
+                pending = entry_error(start, errno);
+        }
+        return entry;
+    }
+
+    void enter(Folder folder) {
+        folders.push_back(std::move(folder));
+        std::size_t open = 0;
+        for (const Folder& each : folders) open += each.is_open() ? 1 : 0;
+        if (open <= std::max<std::size_t>(options.max_open_folders, 1)) return;
+        for (Folder& oldest : folders) {
+            if (oldest.is_open()) {
+                oldest.read_ahead();
+                return;
+            }
+        }
+    }
+
+    void open_below(Folder& parent, const Child& child, const std::string& path) {
+        // Never through a link, even one swapped in since the listing.
+        DIR* handle = parent.is_open()
+                          ? open_folder(parent.descriptor(), child.name.c_str(), O_NOFOLLOW)
+                          : open_folder(AT_FDCWD, path.c_str(), O_NOFOLLOW);
+        if (handle)
+            enter(Folder(path, parent.depth() + 1, handle));
+        else
+            pending = entry_error(path, errno);
+    }
+
+    std::optional<Result<WalkEntry>> next() {
+        if (pending) {
+            Error error = std::move(*pending);
+            pending.reset();
+            return Result<WalkEntry>(std::move(error));
+        }
+        if (!started) {
+            started = true;
+            return visit_start();
+        }
+        while (!folders.empty()) {
+            Folder& folder = folders.back();
+            std::optional<Child> child = folder.take();
+            if (!child) {
+                folders.pop_back();
+                continue;
+            }
+            if (child->name.empty()) {
+                Error error = entry_error(folder.path(), child->error);
+                folders.pop_back();
+                return Result<WalkEntry>(std::move(error));
+            }
+            std::string path = join(folder.path(), child->name);
+            if (child->error != 0) return Result<WalkEntry>(entry_error(path, child->error));
+            WalkEntry entry{path, child->type, folder.depth() + 1};
+            if (entry.type == EntryType::directory && descends_below(entry.depth))
+                open_below(folder, *child, entry.path);
+            return Result<WalkEntry>(std::move(entry));
+        }
+        return std::nullopt;
+    }
+};
+
+Walker::Walker(std::string start, WalkOptions options)
+    : state_(std::make_unique<State>(std::move(start), options)) {}
+Walker::~Walker() = default;
+Walker::Walker(Walker&&) noexcept = default;
+Walker& Walker::operator=(Walker&&) noexcept = default;
+
+std::optional<Result<WalkEntry>> Walker::next() { return state_->next(); }
+
+}  // namespace corvane::fs

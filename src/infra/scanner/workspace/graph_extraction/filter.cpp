@@ -1,0 +1,95 @@
+#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+
+
+#include "infra/scanner/manifest_reader.hpp"
+#include "infra/scanner/workspace/graph_extraction/graph_creation.hpp"
+#include "platform/fs/canonical.hpp"
+#include "platform/fs/glob.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace corvane {
+namespace {
+
+std::string join(const std::string& root, const std::string& entry) {
+    if (entry.empty()) return root;
+    if (entry.front() == '/' || root.empty()) return entry;
+    return root.back() == '/' ? root + entry : root + "/" + entry;
+}
+
+bool is_pattern(const std::string& entry) {
+    return entry.find_first_of("*?") != std::string::npos;
+}
+
+// Expands a member entry with wildcards. The root is taken literally, but
+// error positions count from the start of the root and entry together.
+Result<void> add_pattern_matches(const std::string& root, const std::string& entry, PathSet& members) {
+    bool absolute = entry.front() == '/';
+    std::size_t offset = 0;
+    if (!absolute && !root.empty())
+        offset = text::decode_utf8_lossy(root).size() + (root.back() == '/' ? 0 : 1);
+    Result<fs::Glob> glob = fs::Glob::compile(entry, offset);
+    if (!glob) return std::move(glob).error();
+    for (const std::string& match : glob->expand(root)) members.insert(fs::canonical_or_unchanged(match));
+    return {};
+}
+
+Result<PathSet> member_set(const std::string& root, const Workspace& workspace) {
+    PathSet members;
+    for (const std::string& entry : workspace.members.value_or(std::vector<std::string>{})) {
+        if (!is_pattern(entry)) {
+            members.insert(resolve_member_path(root, entry));
+        } else if (Result<void> added = add_pattern_matches(root, entry, members); !added) {
+            return std::move(added).error();
+        }
+    }
+    return members;
+}
+
+PathSet exclude_set(const std::string& root, const Workspace& workspace) {
+    PathSet exclude;
+    for (const std::string& entry : workspace.exclude.value_or(std::vector<std::string>{}))
+        exclude.insert(resolve_member_path(root, entry));
+    return exclude;
+}
+
+}  // namespace
+
+void PathSet::insert(const std::string& path) { paths_.insert(fs::comparable_path(path)); }
+
+bool PathSet::contains(const std::string& path) const { return paths_.contains(fs::comparable_path(path)); }
+
+std::string resolve_member_path(const std::string& root, const std::string& entry) {
+    return fs::canonical_or_unchanged(join(root, entry));
+}
+
+bool is_workspace_member(const WorkspacePackage& package, const PathSet& members, const PathSet& exclude) {
+    std::string path = fs::canonical_or_unchanged(package.path);
+    return members.contains(path) && !exclude.contains(path);
+}
+
+Result<DependencyGraph> extract_workspace_graph(const std::string& root) {
+    Result<RootManifest> root_manifest = read_root_manifest(root);
+    if (!root_manifest) return std::move(root_manifest).error();
+    Result<std::vector<WorkspacePackage>> packages = find_nested_packages(root);
+    if (!packages) return std::move(packages).error();
+    const Workspace& workspace = *root_manifest->manifest.workspace;
+    Result<PathSet> members = member_set(root, workspace);
+    if (!members) return std::move(members).error();
+    PathSet exclude = exclude_set(root, workspace);
+
+    std::erase_if(*packages, [&](const WorkspacePackage& package) {
+        return !is_workspace_member(package, *members, exclude);
+    });
+    return create_workspace_graph(std::move(*packages));
+}
+
+Result<DependencyGraph> filter_workspace_packages(std::vector<Package> packages, const std::string& root) {
+    Result<DependencyGraph> graph = extract_workspace_graph(root);
+    if (!graph) return graph;
+    std::unordered_set<std::string> listed;
+    for (Package& package : packages) listed.insert(std::move(package.name));
+    std::erase_if(*graph, [&](const auto& entry) { return !listed.contains(entry.first); });
+    return retain_internal_dependencies(std::move(*graph));
+}
+
+}  // namespace corvane

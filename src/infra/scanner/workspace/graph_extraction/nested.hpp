@@ -1,0 +1,23 @@
+// Every package folder below a workspace root, the root included: each
+// folder that holds a "Cargo.toml" and a "src" folder, member or not, in
+// walk order, e.g.
+//   find_nested_packages("/w") -> {{"/w/crates/core", Manifest{{"core"}, ...}}, ...}
+// The first manifest that cannot be read or parsed fails the whole search.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "infra/scanner/manifest.hpp"
+#include "platform/result/result.hpp"
+
+namespace corvane {
+
+struct WorkspacePackage {
+    std::string path;  // the root joined with the folder's relative path
+    Manifest manifest;
+};
+
+Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& root);
+
+}  // namespace corvane
