@@ -7,7 +7,6 @@
 #include "fuzz/support/fuzz_check.hpp"
 #include "model/config_json.hpp"
 #include "platform/json/parse.hpp"
-#include "platform/text/utf8.hpp"
 
 namespace corvane::fuzz {
 
@@ -26,12 +25,6 @@ inline void check_definition_round_trip(const ArchitectureConfig& config) {
     auto from_payload = config_from_payload(*parsed);
     fuzz_check(from_payload.ok(), "the compact form does not read back as a payload");
     fuzz_check(*from_payload == config, "the compact form reads back changed");
-}
-
-// Error texts reach the page inside a JSON reply, so they must be UTF-8.
-inline void check_error_text(const Error& error) {
-    fuzz_check(!error.message.empty(), "an error without text");
-    fuzz_check(text::is_valid_utf8(error.message), "an error text that is not UTF-8");
 }
 
 }  // namespace corvane::fuzz
