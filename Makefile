@@ -5,11 +5,31 @@ BUILD      ?= build
 TSAN_BUILD ?= build-tsan
 CMAKE_ARGS ?=
 
-DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config make git libgtest-dev libgmock-dev \
-	libbenchmark-dev libtomlplusplus-dev libbrotli-dev gperf libgtk-3-dev \
-	libwebkit2gtk-4.1-dev libcurl4-openssl-dev xvfb xauth webkit2gtk-driver chromium \
-	clang libclang-rt-14-dev \
-	jq
+# One package a line, so that branches adding packages merge cleanly.
+DEBIAN_PACKAGES := \
+	cmake \
+	ninja-build \
+	g++ \
+	pkg-config \
+	make \
+	git \
+	libgtest-dev \
+	libgmock-dev \
+	libbenchmark-dev \
+	libtomlplusplus-dev \
+	libbrotli-dev \
+	gperf \
+	libgtk-3-dev \
+	libwebkit2gtk-4.1-dev \
+	libcurl4-openssl-dev \
+	libssl-dev \
+	xvfb \
+	xauth \
+	webkit2gtk-driver \
+	chromium \
+	clang \
+	libclang-rt-14-dev \
+
 
 .PHONY: all deps build harness test run bench fuzz fuzz-build fuzz-regress
 

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "commands/persistence.hpp"
+#include "commands/validation.hpp"
+#include "commands/workspace.hpp"
 #include "lib/command_arguments.hpp"
 #include "model/config_json.hpp"
+#include "model/result_json.hpp"
 
 namespace corvane {
 namespace {
@@ -56,12 +59,27 @@ CommandReply run_save_architecture_config(const CommandArguments& arguments) {
     return std::string("null");
 }
 
+// The commands that take the workspace path alone: read it, run the body,
+// write its record as the reply body.
+template <const char* Command, auto Body, auto WriteBody>
+CommandReply run_on_path(const CommandArguments& arguments) {
+    auto path = read_text_argument(arguments, Command, "path");
+    if (!path) return std::move(path).error();
+    auto result = Body(*path);
+    if (!result) return std::move(result).error();
+    return WriteBody(std::move(*result));
+}
+
 constexpr std::array command_entries{
-    CommandEntry{scan_codebase, CommandMode::task, path_only_pending<scan_codebase>},
-    CommandEntry{get_workspace_graph_data, CommandMode::task, path_only_pending<get_workspace_graph_data>},
-    CommandEntry{get_layer_graph_data, CommandMode::task, path_only_pending<get_layer_graph_data>},
+    CommandEntry{scan_codebase, CommandMode::task,
+                 run_on_path<scan_codebase, commands::scan_codebase, scan_result_body>},
+    CommandEntry{get_workspace_graph_data, CommandMode::task,
+                 run_on_path<get_workspace_graph_data, commands::get_workspace_graph_data, cytoscape_data_body>},
+    CommandEntry{get_layer_graph_data, CommandMode::task,
+                 run_on_path<get_layer_graph_data, commands::get_layer_graph_data, cytoscape_data_body>},
     CommandEntry{handle_workspace_metric_request, CommandMode::task,
-                 path_only_pending<handle_workspace_metric_request>},
+                 run_on_path<handle_workspace_metric_request, commands::handle_workspace_metric_request,
+                             workspace_metrics_body>},
     CommandEntry{handle_metric_request, CommandMode::synchronous, package_and_path_pending<handle_metric_request>},
     CommandEntry{handle_graph_request, CommandMode::task, package_and_path_pending<handle_graph_request>},
     CommandEntry{handle_single_crate_metric_request, CommandMode::synchronous,
@@ -69,7 +87,8 @@ constexpr std::array command_entries{
     CommandEntry{handle_single_crate_graph_request, CommandMode::task,
                  path_only_pending<handle_single_crate_graph_request>},
     CommandEntry{get_package_name, CommandMode::task, path_only_pending<get_package_name>},
-    CommandEntry{validation_handler, CommandMode::task, path_only_pending<validation_handler>},
+    CommandEntry{validation_handler, CommandMode::task,
+                 run_on_path<validation_handler, commands::validation_handler, rule_violations_body>},
     CommandEntry{"get_architecture_config", CommandMode::task, run_get_architecture_config},
     CommandEntry{"save_architecture_config", CommandMode::task, run_save_architecture_config},
 };

@@ -1,10 +1,9 @@
 #include "support/harness_run.hpp"
 
-#include <stdio.h>
-
 #include <stdexcept>
 
 #include "platform/json/parse.hpp"
+#include "support/command_output.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane::testing {
@@ -14,13 +13,10 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
     std::string input;
     for (const auto& line : request_lines) input += line + "\n";
     folder.write("requests.jsonl", input);
-    std::string command = std::string(CORVANE_HARNESS_PATH) + " < '" + folder.path_of("requests.jsonl") + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot start the harness");
-    std::string output;
-    char buffer[65536];
-    for (std::size_t count; (count = ::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    ::pclose(pipe);
+    std::optional<std::string> output_or_failure = run_command(
+        quoted_for_shell(CORVANE_HARNESS_PATH) + " < " + quoted_for_shell(folder.path_of("requests.jsonl")));
+    if (!output_or_failure) throw std::runtime_error("the harness failed");
+    const std::string& output = *output_or_failure;
 
     std::map<std::uint64_t, HarnessReply> replies;
     std::size_t start = 0;

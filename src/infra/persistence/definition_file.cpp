@@ -13,7 +13,6 @@
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/os_error.hpp"
-#include "platform/text/utf8.hpp"
 
 namespace corvane {
 namespace {
@@ -124,9 +123,8 @@ Result<void> replace_file(const std::string& target, std::string_view bytes, Rep
 }
 
 Result<ArchitectureConfig> read_definition(const std::string& file_path) {
-    auto content = fs::read_file(file_path);
+    auto content = fs::read_text_file(file_path);
     if (!content) return std::move(content).error();
-    if (!text::is_valid_utf8(*content)) return make_error("stream did not contain valid UTF-8");
     return config_from_text(*content);
 }
 
@@ -178,6 +176,11 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
                                   const std::string& workspace_path) {
     WorkspaceWriteLock lock(workspace_path);
+    return save_rule_violations(violations, workspace_path, lock);
+}
+
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
+                                  const std::string& workspace_path, const WorkspaceWriteLock& lock) {
     auto config = load_config(workspace_path, lock);
     if (!config) return make_error("Failed to load config: " + config.error().message);
     config->rule_violations = violations;

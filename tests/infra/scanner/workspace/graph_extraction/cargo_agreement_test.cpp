@@ -21,7 +21,6 @@ struct AgreementCase {
 TEST(CargoAgreement, MembersAndDependenciesMatchCargoMetadata) {
     std::optional<std::string> cargo = testing::find_cargo();
     if (!cargo) GTEST_SKIP() << "cargo not found";
-    if (!testing::find_executable("jq")) GTEST_SKIP() << "jq not found";
 
     for (const AgreementCase& c : std::vector<AgreementCase>{
              {"globbed, listed and excluded members",
