@@ -28,14 +28,17 @@ class PreparedFolders {
 public:
     PreparedFolders() {
         root_.write("workspace/Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n");
-        root_.write("workspace/crates/a/Cargo.toml", "[package]\nname = \"a\"\n");
-        root_.write("workspace/crates/a/src/lib.rs", "pub mod b;\nuse crate::b::C;\n");
-        root_.write("workspace/crates/a/src/b.rs", "pub struct C;\n");
+        root_.package("workspace/crates/a", "a", {"b = { path = \"../b\" }", "serde = \"1\""});
+        root_.package("workspace/crates/b", "b");
+        root_.write("workspace/crates/a/src/lib.rs", "pub mod inner;\nuse crate::inner::C;\nuse b::D;\n");
+        root_.write("workspace/crates/a/src/inner.rs", "pub struct C;\n");
+        root_.write("broken-manifest/Cargo.toml", "[workspace\n");
         root_.make_folder("fresh");
         root_.make_folder("definition-is-a-folder/architecture-def.json");
         root_.write("broken-definition/architecture-def.json", "{\"layers\": [1]}");
         root_.write("a-file", "");
-        for (const char* label : {"workspace", "fresh", "definition-is-a-folder", "broken-definition", "a-file"}) {
+        for (const char* label :
+             {"workspace", "broken-manifest", "fresh", "definition-is-a-folder", "broken-definition", "a-file"}) {
             paths_[label] = root_.path_of(label);
         }
         paths_["missing"] = root_.path_of("missing/folder");
