@@ -29,6 +29,7 @@ DEBIAN_PACKAGES := \
 	chromium \
 	clang \
 	libclang-rt-14-dev \
+	x11-utils \
 
 
 .PHONY: all deps build harness test run bench fuzz fuzz-build fuzz-regress
@@ -67,6 +68,8 @@ run: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
+	cmake --build $(BUILD) --target corvane
+	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
 
 # make fuzz          runs every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once
 # make fuzz-regress  runs every fuzz target over its seed corpus only (part of make test)

@@ -3,6 +3,7 @@
 //        {"id":2,"op":"invoke","name":"x","bytes":"<base64>"}
 //        {"id":3,"op":"asset","path":"/overview"}
 //   out: {"id":1,"body":"<reply body>"} or {"id":1,"error":"<rejection text>"}
+//        {"id":3,"path":"/overview.html","mime":"text/html","base64":"<the file's bytes>"}
 // Replies may come out of order; the id pairs them. At the end of the input
 // the harness waits for every pending reply.
 #include <condition_variable>
@@ -10,10 +11,11 @@
 #include <mutex>
 #include <string>
 
-#include "harness/base64.hpp"
 #include "lib/dispatch_command.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/shell/assets/asset_table.hpp"
+#include "platform/text/base64.hpp"
 
 namespace corvane::harness {
 namespace {
@@ -28,9 +30,11 @@ public:
         std::string line = "{\"id\":" + id + ",\"";
         line.append(field).append("\":");
         json::append_string(line, text);
-        line += "}\n";
+        write_line(line + "}");
+    }
+    void write_line(const std::string& line) {
         std::lock_guard lock(mutex_);
-        std::cout << line << std::flush;
+        std::cout << line << '\n' << std::flush;
     }
     void finish(const std::string& id, std::string_view field, std::string_view text) {
         write(id, field, text);
@@ -63,7 +67,7 @@ void invoke(const json::Value& request, const std::string& id, ReplyWriter& writ
     if (!name || !name->is_string()) return writer.write(id, "error", "the request has no command name");
     CommandArguments arguments = json::Value(json::Object{});
     if (const json::Value* bytes = request.find("bytes")) {
-        auto decoded = bytes->is_string() ? decode_base64(bytes->as_string()) : std::nullopt;
+        auto decoded = bytes->is_string() ? text::decode_base64(bytes->as_string()) : Error{"not a string"};
         if (!decoded) return writer.write(id, "error", "the request's bytes are not base64");
         arguments = RawBytes{std::move(*decoded)};
     } else if (const json::Value* args = request.find("args")) {
@@ -78,6 +82,20 @@ void invoke(const json::Value& request, const std::string& id, ReplyWriter& writ
                          }
                      }};
     if (!dispatch_command(std::move(call))) writer.finish(id, "error", unknown_command_text(name->as_string()));
+}
+
+// Answers from the window's asset table, with its fallbacks.
+void serve_asset(const json::Value& request, const std::string& id, ReplyWriter& writer) {
+    const json::Value* path = request.find("path");
+    if (!path || !path->is_string()) return writer.write(id, "error", "the request has no path");
+    auto asset = shell::load_asset(path->as_string());
+    if (!asset) return writer.write(id, "error", asset.error().message);
+    std::string line = "{\"id\":" + id + ",\"path\":";
+    json::append_string(line, asset->path);
+    line += ",\"mime\":";
+    json::append_string(line, asset->mime_type);
+    line += ",\"base64\":\"" + text::encode_base64(asset->bytes) + "\"}";
+    writer.write_line(line);
 }
 
 }  // namespace
@@ -101,7 +119,7 @@ int main() {
         if (operation == "invoke") {
             harness::invoke(*request, id, writer);
         } else if (operation == "asset") {
-            writer.write(id, "error", "the asset table is not built into this harness");
+            harness::serve_asset(*request, id, writer);
         } else {
             writer.write(id, "error", "unknown op");
         }

@@ -31,6 +31,9 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
         HarnessReply& entry = replies[id->as_unsigned()];
         if (const json::Value* body = reply->find("body")) entry.body = body->as_string();
         if (const json::Value* error = reply->find("error")) entry.error = error->as_string();
+        if (const json::Value* path = reply->find("path")) entry.path = path->as_string();
+        if (const json::Value* mime = reply->find("mime")) entry.mime = mime->as_string();
+        if (const json::Value* base64 = reply->find("base64")) entry.base64 = base64->as_string();
     }
     return replies;
 }

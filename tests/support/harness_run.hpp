@@ -15,6 +15,9 @@ namespace corvane::testing {
 struct HarnessReply {
     std::optional<std::string> body;   // set on success
     std::optional<std::string> error;  // set on rejection
+    std::optional<std::string> path;   // an asset: the path served, its type, its bytes in base64
+    std::optional<std::string> mime;
+    std::optional<std::string> base64;
 };
 
 // Replies by the numeric id of their request.

@@ -1,0 +1,24 @@
+#include "platform/shell/builder.hpp"
+
+namespace corvane::shell {
+
+Builder::Builder()
+    : handler_([](OwnCommandCall call) -> Result<void> { return Error{"Command " + call.name + " not found"}; }) {}
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+    return *this;
+}
+
+Builder& Builder::command_handler(OwnCommandHandler handler) {
+    handler_ = std::move(handler);
+    return *this;
+}
+
+Result<void> Builder::run(ApplicationContext context, const RunOptions& options) && {
+    auto backend = make_backend();
+    Shell shell(std::move(context), std::move(plugins_), std::move(handler_), *backend);
+    return backend->run(shell, options);
+}
+
+}  // namespace corvane::shell

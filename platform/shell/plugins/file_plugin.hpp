@@ -1,0 +1,16 @@
+// File access: "fs.write_file" writes a call's raw bytes to a path that the
+// file scope admits, or to the path the save dialog has just returned.
+#pragma once
+
+#include "platform/shell/plugin.hpp"
+
+namespace corvane::shell {
+
+class FilePlugin final : public Plugin {
+public:
+    std::string_view group() const override { return "fs"; }
+    std::string_view page_script() const override { return {}; }
+    void handle(PluginCall call, PluginServices& services, PluginReply reply) override;
+};
+
+}  // namespace corvane::shell
