@@ -1,8 +1,11 @@
 // Fuzzes the bridge's argument reading through dispatch_command. The input is
-// the command name, a line feed and the arguments: JSON text, or raw bytes
-// when it is not JSON. Every call of one of the twelve must be answered
-// exactly once, with a JSON body or a UTF-8 rejection text; any other name
-// must be left unanswered for the shell.
+// one message of the command bridge as a page posts it,
+//   {"command":"get_package_name","args":{"path":"workspace"},"bytes":"<base64>"},
+// read by parse_bridge_message and handed over as the shell does: raw bytes
+// when the message has them, else the JSON arguments. Every call of one of
+// the twelve must be answered exactly once, with a reply text that is JSON
+// (a body or a UTF-8 rejection text); any other name must be left unanswered
+// for the shell.
 //
 // Fuzz input never picks a path: a `path` argument that is a string names one
 // of the prepared folders below (by its label, else the workspace), all inside
@@ -18,6 +21,8 @@
 #include "fuzz/support/fuzz_check.hpp"
 #include "lib/dispatch_command.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/shell/bridge_message.hpp"
+#include "platform/shell/permissions.hpp"
 #include "platform/text/utf8.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -63,26 +68,22 @@ const PreparedFolders& prepared_folders() {
     return folders;
 }
 
-CommandArguments arguments_of(std::string_view text) {
-    auto value = json::parse_value(text);
-    if (!value) return RawBytes{std::string(text)};
-    if (auto* members = value->is_object() ? &value->as_object() : nullptr) {
+CommandArguments arguments_of(shell::BridgeRequest& request) {
+    if (request.bytes) return RawBytes{std::move(*request.bytes)};
+    if (auto* members = request.args.is_object() ? &request.args.as_object() : nullptr) {
         auto path = members->find("path");
         if (path != members->end() && path->second.is_string()) {
             path->second = json::Value(prepared_folders().folder_for(path->second.as_string()));
         }
     }
-    return std::move(*value);
+    return std::move(request.args);
 }
 
+// What the page receives must be JSON, its error texts UTF-8.
 void check_reply(const CommandReply& reply) {
-    if (!reply) {
-        fuzz_check(!reply.error().message.empty(), "a rejection without text");
-        fuzz_check(text::is_valid_utf8(reply.error().message), "a rejection text that is not UTF-8");
-        return;
-    }
-    fuzz_check(text::is_valid_utf8(*reply), "a reply body that is not UTF-8");
-    fuzz_check(json::parse_value(*reply).ok(), "a reply body that is not JSON");
+    if (!reply) check_error_text(reply.error());
+    if (reply) fuzz_check(text::is_valid_utf8(*reply), "a reply body that is not UTF-8");
+    fuzz_check(json::parse_value(shell::reply_text(reply)).ok(), "a reply text that is not JSON");
 }
 
 }  // namespace
@@ -90,20 +91,23 @@ void check_reply(const CommandReply& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corvane;
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const auto line_end = input.find('\n');
-    const std::string name(input.substr(0, line_end));
-    const auto arguments_text = line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
+    auto request = shell::parse_bridge_message(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!request) {
+        fuzz::check_reply(std::move(request).error());
+        return 0;
+    }
+    // Names with a group ("fs.write_file") go to the shell's plugins.
+    if (!shell::command_group(request->command).empty()) return 0;
 
     fuzz::prepared_folders().reset();
     auto answered = std::make_shared<std::promise<CommandReply>>();
     auto answers = std::make_shared<std::atomic<int>>(0);
     auto reply = answered->get_future();
-    const bool dispatched = dispatch_command({name, fuzz::arguments_of(arguments_text), [answered, answers](CommandReply r) {
-                                                  fuzz::fuzz_check(answers->fetch_add(1) == 0, "a call answered twice");
-                                                  answered->set_value(std::move(r));
-                                              }});
-    if (!dispatched) {
+    CommandCall call{request->command, fuzz::arguments_of(*request), [answered, answers](CommandReply outcome) {
+                         fuzz::fuzz_check(answers->fetch_add(1) == 0, "a call answered twice");
+                         answered->set_value(std::move(outcome));
+                     }};
+    if (!dispatch_command(std::move(call))) {
         fuzz::fuzz_check(*answers == 0, "an unknown command was answered");
         return 0;
     }
