@@ -30,6 +30,11 @@ DEBIAN_PACKAGES := \
 	clang \
 	libclang-rt-14-dev \
 	x11-utils \
+	librust-tokio-dev \
+	librust-regex-dev \
+	librust-clap-dev \
+	librust-serde-dev \
+	librust-syn-dev \
 
 
 .PHONY: all deps build harness test run bench fuzz fuzz-build fuzz-regress
@@ -71,13 +76,22 @@ bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target corvane
 	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
 
+# Rust syntax: the C sources of the tree-sitter runtime and Rust grammar come
+# from npm (pinned in package-lock.json, install scripts never run); real
+# crates from Debian feed the tests and benchmarks of the module graph.
+SYNTAX_SOURCES := node_modules/.package-lock.json
+$(SYNTAX_SOURCES): package.json package-lock.json | deps
+	npm ci --ignore-scripts --no-audit --no-fund
+$(BUILD)/build.ninja: | $(SYNTAX_SOURCES)
+build harness bench: $(SYNTAX_SOURCES)
+
 # make fuzz          runs every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once
 # make fuzz-regress  runs every fuzz target over its seed corpus only (part of make test)
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
 FUZZ_PARALLEL ?= 1
 
-fuzz-build: deps
+fuzz-build: deps $(SYNTAX_SOURCES)
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DCORVANE_FUZZ=ON -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets

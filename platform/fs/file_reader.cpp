@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/fs/os_error.hpp"
 #include "platform/text/utf8.hpp"
 
@@ -13,41 +15,57 @@ namespace {
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    FileDescriptor() = default;
+    ~FileDescriptor() { reset(-1); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
-}  // namespace
-
-Result<std::string> read_file(const std::string& path) {
+// Opens a regular file for reading; its size is the size at opening.
+Result<std::size_t> open_regular_file(const std::string& path, FileDescriptor& file) {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return make_error(os_error_text(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return make_error(os_error_text(errno));
     if (S_ISDIR(status.st_mode)) return make_error(os_error_text(EISDIR));
     if (!S_ISREG(status.st_mode)) return make_error(not_a_file_message);
+    return static_cast<std::size_t>(status.st_size);
+}
+
+// Reads into `buffer`, retrying when interrupted.
+Result<std::size_t> read_some(int file, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t count = ::read(file, buffer, size);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) return make_error(os_error_text(errno));
+    }
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+    FileDescriptor file;
+    auto size = open_regular_file(path, file);
+    if (!size) return std::move(size).error();
 
     std::string content;
-    content.resize(static_cast<std::size_t>(status.st_size));
+    content.resize(*size);
     std::size_t filled = 0;
     for (;;) {
         if (filled == content.size()) content.resize(content.size() + 4096);
-        ssize_t count = ::read(file.get(), content.data() + filled, content.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return make_error(os_error_text(errno));
-        }
-        if (count == 0) break;
-        filled += static_cast<std::size_t>(count);
+        auto count = read_some(file.get(), content.data() + filled, content.size() - filled);
+        if (!count) return std::move(count).error();
+        if (*count == 0) break;
+        filled += *count;
     }
     content.resize(filled);
     return content;
@@ -57,6 +75,19 @@ Result<std::string> read_text_file(const std::string& path) {
     Result<std::string> content = read_file(path);
     if (content && !text::is_valid_utf8(*content)) return make_error(invalid_utf8_message);
     return content;
+}
+
+Result<void> read_file_in_pieces(const std::string& path, const std::function<bool(std::string_view)>& consume) {
+    FileDescriptor file;
+    if (auto size = open_regular_file(path, file); !size) return std::move(size).error();
+
+    constexpr std::size_t piece_size = 64 * 1024;
+    auto buffer = std::make_unique_for_overwrite<char[]>(piece_size);
+    for (;;) {
+        auto count = read_some(file.get(), buffer.get(), piece_size);
+        if (!count) return std::move(count).error();
+        if (*count == 0 || !consume(std::string_view(buffer.get(), *count))) return {};
+    }
 }
 
 }  // namespace corvane::fs

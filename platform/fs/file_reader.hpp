@@ -4,7 +4,9 @@
 //   read_file("/w/src")     -> Error "Is a directory (os error 21)"
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/result/result.hpp"
 
@@ -20,5 +22,10 @@ inline constexpr const char* invalid_utf8_message = "stream did not contain vali
 
 // `read_file` for text: content that is not valid UTF-8 is refused.
 Result<std::string> read_text_file(const std::string& path);
+
+// Hands the file to `consume` piece by piece, so memory stays bounded
+// whatever its size; `consume` returns false to stop early. Same refusals
+// and error texts as read_file.
+Result<void> read_file_in_pieces(const std::string& path, const std::function<bool(std::string_view)>& consume);
 
 }  // namespace corvane::fs

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commands/packages.hpp"
 #include "commands/persistence.hpp"
 #include "commands/validation.hpp"
 #include "commands/workspace.hpp"
@@ -11,24 +12,6 @@
 
 namespace corvane {
 namespace {
-
-CommandReply not_available_yet() { return make_error("not available yet"); }
-
-template <const char* Command>
-CommandReply path_only_pending(const CommandArguments& arguments) {
-    auto path = read_text_argument(arguments, Command, "path");
-    if (!path) return std::move(path).error();
-    return not_available_yet();
-}
-
-template <const char* Command>
-CommandReply package_and_path_pending(const CommandArguments& arguments) {
-    auto package_name = read_text_argument(arguments, Command, "packageName");
-    if (!package_name) return std::move(package_name).error();
-    auto path = read_text_argument(arguments, Command, "path");
-    if (!path) return std::move(path).error();
-    return not_available_yet();
-}
 
 constexpr char scan_codebase[] = "scan_codebase";
 constexpr char get_workspace_graph_data[] = "get_workspace_graph_data";
@@ -70,6 +53,18 @@ CommandReply run_on_path(const CommandArguments& arguments) {
     return WriteBody(std::move(*result));
 }
 
+// The commands about one member package: its name, then the workspace path.
+template <const char* Command, auto Body, auto WriteBody>
+CommandReply run_on_package_and_path(const CommandArguments& arguments) {
+    auto package_name = read_text_argument(arguments, Command, "packageName");
+    if (!package_name) return std::move(package_name).error();
+    auto path = read_text_argument(arguments, Command, "path");
+    if (!path) return std::move(path).error();
+    auto result = Body(*package_name, *path);
+    if (!result) return std::move(result).error();
+    return WriteBody(std::move(*result));
+}
+
 constexpr std::array command_entries{
     CommandEntry{scan_codebase, CommandMode::task,
                  run_on_path<scan_codebase, commands::scan_codebase, scan_result_body>},
@@ -80,13 +75,19 @@ constexpr std::array command_entries{
     CommandEntry{handle_workspace_metric_request, CommandMode::task,
                  run_on_path<handle_workspace_metric_request, commands::handle_workspace_metric_request,
                              workspace_metrics_body>},
-    CommandEntry{handle_metric_request, CommandMode::synchronous, package_and_path_pending<handle_metric_request>},
-    CommandEntry{handle_graph_request, CommandMode::task, package_and_path_pending<handle_graph_request>},
+    CommandEntry{handle_metric_request, CommandMode::synchronous,
+                 run_on_package_and_path<handle_metric_request, commands::handle_metric_request,
+                                         package_metrics_body>},
+    CommandEntry{handle_graph_request, CommandMode::task,
+                 run_on_package_and_path<handle_graph_request, commands::handle_graph_request, package_graph_body>},
     CommandEntry{handle_single_crate_metric_request, CommandMode::synchronous,
-                 path_only_pending<handle_single_crate_metric_request>},
+                 run_on_path<handle_single_crate_metric_request, commands::handle_single_crate_metric_request,
+                             package_metrics_body>},
     CommandEntry{handle_single_crate_graph_request, CommandMode::task,
-                 path_only_pending<handle_single_crate_graph_request>},
-    CommandEntry{get_package_name, CommandMode::task, path_only_pending<get_package_name>},
+                 run_on_path<handle_single_crate_graph_request, commands::handle_single_crate_graph_request,
+                             package_graph_body>},
+    CommandEntry{get_package_name, CommandMode::task,
+                 run_on_path<get_package_name, commands::get_package_name, text_body>},
     CommandEntry{validation_handler, CommandMode::task,
                  run_on_path<validation_handler, commands::validation_handler, rule_violations_body>},
     CommandEntry{"get_architecture_config", CommandMode::task, run_get_architecture_config},

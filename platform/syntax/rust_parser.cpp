@@ -1,0 +1,209 @@
+#include "platform/syntax/rust_parser.hpp"
+
+#include <tree_sitter/api.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+extern "C" const TSLanguage* tree_sitter_rust(void);
+
+namespace corvane::syntax {
+namespace {
+
+Error not_parsed() { return make_error("the source does not parse as Rust"); }
+Error too_deep() { return make_error("a use tree nests too deeply"); }
+
+struct TreeDeleter {
+    void operator()(TSTree* tree) const { ts_tree_delete(tree); }
+};
+using TreeHandle = std::unique_ptr<TSTree, TreeDeleter>;
+
+struct Fields {
+    TSFieldId argument, path, name, alias, list;
+};
+
+const Fields& fields() {
+    static const Fields ids = [] {
+        const TSLanguage* rust = tree_sitter_rust();
+        auto id = [rust](const char* name) {
+            return ts_language_field_id_for_name(rust, name, static_cast<uint32_t>(std::strlen(name)));
+        };
+        return Fields{id("argument"), id("path"), id("name"), id("alias"), id("list")};
+    }();
+    return ids;
+}
+
+bool is(TSNode node, const char* type) { return std::strcmp(ts_node_type(node), type) == 0; }
+
+// The named children of a node, comments left out. Walked with a cursor:
+// indexed access starts over from the first child each time.
+template <class Visit>
+bool for_each_named_child(TSNode node, Visit visit) {
+    TSTreeCursor cursor = ts_tree_cursor_new(node);
+    bool completed = true;
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+        do {
+            TSNode child = ts_tree_cursor_current_node(&cursor);
+            if (!ts_node_is_named(child) || ts_node_is_extra(child)) continue;
+            if (!visit(child)) {
+                completed = false;
+                break;
+            }
+        } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    }
+    ts_tree_cursor_delete(&cursor);
+    return completed;
+}
+
+// A path segment that stands alone: a name, self, super, crate, or a macro
+// variable such as $crate.
+bool is_segment(TSNode node) {
+    return is(node, "identifier") || is(node, "self") || is(node, "super") || is(node, "crate") ||
+           is(node, "metavariable");
+}
+
+class UseTreeReader {
+public:
+    explicit UseTreeReader(std::string_view source) : source_(source) {}
+
+    Result<UseTree> read(TSNode clause, std::size_t depth) const {
+        if (depth >= max_use_tree_depth) return too_deep();
+        if (is_segment(clause)) return UseTree{UseName{text(clause)}};
+
+        std::vector<std::string> segments;
+        if (is(clause, "scoped_identifier")) {
+            if (!read_path(clause, segments)) return not_parsed();
+            UseName leaf{std::move(segments.back())};
+            segments.pop_back();
+            return wrap(std::move(segments), UseTree{std::move(leaf)}, depth);
+        }
+        if (is(clause, "use_as_clause")) {
+            TSNode path = ts_node_child_by_field_id(clause, fields().path);
+            TSNode alias = ts_node_child_by_field_id(clause, fields().alias);
+            if (ts_node_is_null(path) || ts_node_is_null(alias) || !read_path(path, segments)) return not_parsed();
+            UseRename leaf{std::move(segments.back()), text(alias)};
+            segments.pop_back();
+            return wrap(std::move(segments), UseTree{std::move(leaf)}, depth);
+        }
+        if (is(clause, "use_wildcard")) {
+            bool ok = for_each_named_child(clause, [&](TSNode path) { return read_path(path, segments); });
+            if (!ok) return not_parsed();
+            return wrap(std::move(segments), UseTree{UseGlob{}}, depth);
+        }
+        if (is(clause, "scoped_use_list")) {
+            TSNode path = ts_node_child_by_field_id(clause, fields().path);
+            TSNode list = ts_node_child_by_field_id(clause, fields().list);
+            if (ts_node_is_null(list)) return not_parsed();
+            if (!ts_node_is_null(path) && !read_path(path, segments)) return not_parsed();
+            if (depth + segments.size() >= max_use_tree_depth) return too_deep();
+            auto group = read(list, depth + segments.size());
+            if (!group) return group;
+            return wrap(std::move(segments), std::move(*group), depth);
+        }
+        if (is(clause, "use_list")) {
+            UseGroup group;
+            std::optional<Error> failure;
+            for_each_named_child(clause, [&](TSNode member) {
+                auto item = read(member, depth + 1);
+                if (!item) {
+                    failure = std::move(item).error();
+                    return false;
+                }
+                group.items.push_back(std::move(*item));
+                return true;
+            });
+            if (failure) return std::move(*failure);
+            return UseTree{std::move(group)};
+        }
+        // Generic or bracketed types have no place in a `use` item.
+        return not_parsed();
+    }
+
+private:
+    std::string text(TSNode node) const {
+        uint32_t start = ts_node_start_byte(node);
+        return std::string(source_.substr(start, ts_node_end_byte(node) - start));
+    }
+
+    // The segments of a path, first to last. The grammar nests a::b::c to
+    // the left, so the path is followed in a loop, not by recursion.
+    bool read_path(TSNode path, std::vector<std::string>& segments) const {
+        std::vector<std::string> reversed;
+        TSNode current = path;
+        for (;;) {
+            if (is_segment(current)) {
+                reversed.push_back(text(current));
+                break;
+            }
+            if (!is(current, "scoped_identifier")) return false;
+            TSNode name = ts_node_child_by_field_id(current, fields().name);
+            if (ts_node_is_null(name)) return false;
+            reversed.push_back(text(name));
+            current = ts_node_child_by_field_id(current, fields().path);
+            if (ts_node_is_null(current)) break;  // a leading "::"
+        }
+        segments.insert(segments.end(), std::make_move_iterator(reversed.rbegin()),
+                        std::make_move_iterator(reversed.rend()));
+        return true;
+    }
+
+    // `s0::s1::...::leaf`
+    static Result<UseTree> wrap(std::vector<std::string> steps, UseTree leaf, std::size_t depth) {
+        if (depth + steps.size() >= max_use_tree_depth) return too_deep();
+        UseTree tree = std::move(leaf);
+        for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+            tree = UseTree{UsePath{std::move(*step), std::make_unique<UseTree>(std::move(tree))}};
+        }
+        return tree;
+    }
+
+    std::string_view source_;
+};
+
+}  // namespace
+
+RustParser::RustParser() : parser_(ts_parser_new()) { ts_parser_set_language(parser_, tree_sitter_rust()); }
+
+RustParser::~RustParser() { ts_parser_delete(parser_); }
+
+namespace {
+
+TreeHandle parse_tree(TSParser* parser, std::string_view source) {
+    // The runtime counts bytes in 32 bits.
+    if (source.size() > std::numeric_limits<uint32_t>::max()) return nullptr;
+    TreeHandle tree(ts_parser_parse_string(parser, nullptr, source.data(), static_cast<uint32_t>(source.size())));
+    if (tree && ts_node_has_error(ts_tree_root_node(tree.get()))) tree.reset();
+    return tree;
+}
+
+}  // namespace
+
+bool RustParser::parses(std::string_view source) { return parse_tree(parser_, source) != nullptr; }
+
+Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source) {
+    TreeHandle tree = parse_tree(parser_, source);
+    if (!tree) return not_parsed();
+
+    UseTreeReader reader(source);
+    std::vector<UseTree> uses;
+    std::optional<Error> failure;
+    for_each_named_child(ts_tree_root_node(tree.get()), [&](TSNode item) {
+        if (!is(item, "use_declaration")) return true;
+        TSNode argument = ts_node_child_by_field_id(item, fields().argument);
+        auto use = ts_node_is_null(argument) ? Result<UseTree>(not_parsed()) : reader.read(argument, 0);
+        if (!use) {
+            failure = std::move(use).error();
+            return false;
+        }
+        uses.push_back(std::move(*use));
+        return true;
+    });
+    if (failure) return std::move(*failure);
+    return uses;
+}
+
+}  // namespace corvane::syntax

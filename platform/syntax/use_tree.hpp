@@ -1,0 +1,49 @@
+// The tree of one `use` item, as the Rust parser hands it over, e.g.
+//   use crate::db::{self, Pool as P};
+//   -> path crate -> path db -> group { name self, rename Pool as P }
+// A leading "::" is not part of the tree.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace corvane::syntax {
+
+struct UseTree;
+
+// `ident::tree`
+struct UsePath {
+    std::string ident;
+    std::unique_ptr<UseTree> tree;
+};
+
+// `ident`, also self, super and crate
+struct UseName {
+    std::string ident;
+};
+
+// `ident as alias`, the alias may be `_`
+struct UseRename {
+    std::string ident;
+    std::string alias;
+};
+
+// `*`
+struct UseGlob {};
+
+// `{a, b::c, ...}`
+struct UseGroup {
+    std::vector<UseTree> items;
+};
+
+struct UseTree {
+    std::variant<UsePath, UseName, UseRename, UseGlob, UseGroup> node;
+};
+
+// Deeper trees are refused by the parser, so that everything that walks a
+// tree recursively stays within a small stack.
+inline constexpr std::size_t max_use_tree_depth = 256;
+
+}  // namespace corvane::syntax

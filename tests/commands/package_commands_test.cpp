@@ -1,0 +1,144 @@
+// The five package commands through the harness, on fixture crates.
+#include <gtest/gtest.h>
+
+#include "support/harness_run.hpp"
+#include "support/temporary_folder.hpp"
+
+namespace corvane {
+namespace {
+
+using testing::invoke_line;
+using testing::run_harness;
+using testing::TemporaryFolder;
+
+// Members app -> core; the definition stores the same dependency. The
+// module graph of core: lib -> db::pool, db -> db::pool, db::pool -> db, lib;
+// its lines: 2 + 2 + 3 in src (the last without final line feed) + 1 in tests.
+void write_workspace(const TemporaryFolder& workspace, bool with_definition = true) {
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
+        .package("crates/app", "app", {"core = { path = \"../core\" }"})
+        .write("crates/app/src/main.rs", "fn main() {}\n")
+        .package("crates/core", "core")
+        .write("crates/core/src/lib.rs", "pub mod db;\npub use crate::db::pool::Pool;\n")
+        .write("crates/core/src/db/mod.rs", "pub mod pool;\nuse self::pool::Pool;\n")
+        .write("crates/core/src/db/pool.rs", "use super::super::lib;\nuse crate::lib::X;\npub struct Pool;")
+        .write("crates/core/tests/it.rs", "use core::db;\n");
+    if (with_definition) {
+        workspace.write("architecture-def.json",
+                        R"({"packages":[{"name":"app","dependencies":["core"],"focus":null,"description":""},)"
+                        R"({"name":"core","dependencies":[],"focus":null,"description":""}]})");
+    }
+}
+
+const std::string core_graph_body =
+    R"({"module_amount":4,"deps_amount":4,"cytoscape_data":{"nodes":[)"
+    R"({"data":{"id":"db","name":"db"}},{"data":{"id":"lib","name":"lib"}},)"
+    R"({"data":{"id":"db","name":"db"}},{"data":{"id":"db::pool","name":"pool","parent":"db"}}],)"
+    R"("edges":[{"data":{"id":"db->db::pool","source":"db","target":"db::pool"}},)"
+    R"({"data":{"id":"db::pool->db","source":"db::pool","target":"db"}},)"
+    R"({"data":{"id":"db::pool->lib","source":"db::pool","target":"lib"}},)"
+    R"({"data":{"id":"lib->db::pool","source":"lib","target":"db::pool"}}]}})";
+
+const std::string empty_graph_body =
+    R"({"module_amount":0,"deps_amount":0,"cytoscape_data":{"nodes":[],"edges":[]}})";
+
+std::string path_arguments(const std::string& path) { return R"({"path":")" + path + R"("})"; }
+
+std::string package_arguments(const std::string& name, const std::string& path) {
+    return R"({"packageName":")" + name + R"(","path":")" + path + R"("})";
+}
+
+TEST(PackageCommands, AnswerTheMembersOfAWorkspace) {
+    TemporaryFolder workspace;
+    write_workspace(workspace);
+    auto replies = run_harness({
+        invoke_line(1, "handle_metric_request", package_arguments("core", workspace.path())),
+        invoke_line(2, "handle_metric_request", package_arguments("app", workspace.path())),
+        invoke_line(3, "handle_graph_request", package_arguments("core", workspace.path())),
+        invoke_line(4, "handle_metric_request", package_arguments("nope", workspace.path())),
+        invoke_line(5, "handle_graph_request", package_arguments("nope", workspace.path())),
+    });
+    EXPECT_EQ(replies[1].body, R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":1,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[2].body, R"({"loc":1,"coupling_metrics":{"package":"app","fan_in":0,"fan_out":1,"instability":1.0}})");
+    EXPECT_EQ(replies[3].body, core_graph_body);
+    EXPECT_EQ(replies[4].error, "Failed to find package nope");
+    EXPECT_EQ(replies[5].error, "Package could not be found ");
+}
+
+TEST(PackageCommands, MetricOfAPackageTheDefinitionDoesNotListCreatesTheDefinition) {
+    TemporaryFolder workspace;
+    write_workspace(workspace, false);
+    auto replies = run_harness({invoke_line(1, "handle_metric_request", package_arguments("core", workspace.path()))});
+    EXPECT_EQ(replies[1].error, "Failed to get metrics for package core: Package core not found in workspace");
+    EXPECT_TRUE(workspace.exists("architecture-def.json"));
+}
+
+TEST(PackageCommands, AnswerASingleCrate) {
+    TemporaryFolder workspace;
+    write_workspace(workspace);
+    const std::string crate = workspace.path_of("crates/core");
+    auto replies = run_harness({
+        invoke_line(1, "handle_single_crate_metric_request", path_arguments(crate)),
+        invoke_line(2, "handle_single_crate_graph_request", path_arguments(crate)),
+        invoke_line(3, "get_package_name", path_arguments(crate)),
+    });
+    EXPECT_EQ(replies[1].body, R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[2].body, core_graph_body);
+    EXPECT_EQ(replies[3].body, R"("core")");
+    EXPECT_FALSE(workspace.exists("architecture-def.json.tmp"));
+}
+
+TEST(PackageCommands, SingleCrateWithoutManifestOrSources) {
+    TemporaryFolder folder;
+    folder.write("loose/a.rs", "x\n").make_folder("empty");
+    folder.write("odd/Cargo.toml", "[package]\nname = \"we\\\"ird\\\\name\"\nversion = \"0.1.0\"\n");
+    auto replies = run_harness({
+        invoke_line(1, "handle_single_crate_metric_request", path_arguments(folder.path_of("loose"))),
+        invoke_line(2, "get_package_name", path_arguments(folder.path_of("loose"))),
+        invoke_line(3, "handle_single_crate_graph_request", path_arguments(folder.path_of("loose"))),
+        invoke_line(4, "handle_single_crate_metric_request", path_arguments(folder.path_of("empty"))),
+        invoke_line(5, "get_package_name", path_arguments(folder.path_of("odd"))),
+        invoke_line(6, "handle_single_crate_metric_request", path_arguments(folder.path_of("odd"))),
+    });
+    EXPECT_EQ(replies[1].body, R"({"loc":1,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[2].error, "Failed to read Cargo.toml at " + folder.path_of("loose/Cargo.toml") +
+                                    ": No such file or directory (os error 2)");
+    EXPECT_EQ(replies[3].body, empty_graph_body);
+    EXPECT_EQ(replies[4].body, R"({"loc":0,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[5].body, R"("we\"ird\\name")");
+    EXPECT_EQ(replies[6].body, R"({"loc":0,"coupling_metrics":{"package":"we\"ird\\name","fan_in":0,"fan_out":0,"instability":0.0}})");
+}
+
+TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"bad\"]\n")
+        .package("bad", "bad")
+        .make_folder("bad/src/data.rs")
+        .package("latin", "latin")
+        .write("latin/src/lib.rs", "// caf\xe9\n")
+        .fifo("piped/x.rs");
+    auto replies = run_harness({
+        invoke_line(1, "handle_metric_request", package_arguments("bad", workspace.path())),
+        invoke_line(2, "handle_single_crate_metric_request", path_arguments(workspace.path_of("bad"))),
+        invoke_line(3, "handle_single_crate_metric_request", path_arguments(workspace.path_of("latin"))),
+        invoke_line(4, "handle_single_crate_metric_request", path_arguments(workspace.path_of("piped"))),
+        invoke_line(5, "handle_single_crate_metric_request", path_arguments(workspace.path_of("missing"))),
+        // The graph leaves out what it cannot read.
+        invoke_line(6, "handle_single_crate_graph_request", path_arguments(workspace.path_of("bad"))),
+        invoke_line(7, "handle_graph_request", package_arguments("latin", workspace.path())),
+    });
+    EXPECT_EQ(replies[1].error, "Failed to count LOC for package bad: Is a directory (os error 21)");
+    EXPECT_EQ(replies[2].error, "Failed to count LOC for crate: Is a directory (os error 21)");
+    EXPECT_EQ(replies[3].error, "Failed to count LOC for crate: stream did not contain valid UTF-8");
+    EXPECT_EQ(replies[4].error, "Failed to count LOC for crate: not a regular file");
+    EXPECT_EQ(replies[5].error, "Failed to count LOC for crate: IO error for operation on " +
+                                    workspace.path_of("missing") + ": No such file or directory (os error 2)");
+    EXPECT_EQ(replies[6].body, R"({"module_amount":2,"deps_amount":0,"cytoscape_data":{"nodes":[)"
+                               R"({"data":{"id":"data","name":"data"}},{"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
+    EXPECT_EQ(replies[7].body, R"({"module_amount":1,"deps_amount":0,"cytoscape_data":{"nodes":[)"
+                               R"({"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
+    EXPECT_FALSE(workspace.exists("architecture-def.json"));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,135 @@
+#include "platform/syntax/rust_parser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvane::syntax {
+namespace {
+
+// A tree written back as Rust, one blank after each comma of a group.
+std::string render(const UseTree& tree) {
+    struct Render {
+        std::string operator()(const UsePath& path) const { return path.ident + "::" + render(*path.tree); }
+        std::string operator()(const UseName& name) const { return name.ident; }
+        std::string operator()(const UseRename& rename) const { return rename.ident + " as " + rename.alias; }
+        std::string operator()(const UseGlob&) const { return "*"; }
+        std::string operator()(const UseGroup& group) const {
+            std::string text = "{";
+            for (std::size_t i = 0; i < group.items.size(); ++i) text += (i ? ", " : "") + render(group.items[i]);
+            return text + "}";
+        }
+    };
+    return std::visit(Render{}, tree.node);
+}
+
+std::vector<std::string> rendered_uses(std::string_view source) {
+    RustParser parser;
+    auto uses = parser.top_level_uses(source);
+    if (!uses) return {"error: " + uses.error().message};
+    std::vector<std::string> out;
+    for (const auto& use : *uses) out.push_back(render(use));
+    return out;
+}
+
+TEST(RustParser, ReadsTheTreesOfTopLevelUseItems) {
+    struct Case {
+        std::string source;
+        std::vector<std::string> uses;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"fn main() {}", {}},
+        {"use a;", {"a"}},
+        {"use crate::db::pool::Pool;", {"crate::db::pool::Pool"}},
+        {"use ::std::fmt;", {"std::fmt"}},
+        {"use self::inner::X;", {"self::inner::X"}},
+        {"use super::super::w;", {"super::super::w"}},
+        {"use crate::{db, api as a};", {"crate::{db, api as a}"}},
+        {"use crate::db::pool::{self, Pool};", {"crate::db::pool::{self, Pool}"}},
+        {"use crate::db::*;", {"crate::db::*"}},
+        {"use *;", {"*"}},
+        {"use ::{a, b::c};", {"{a, b::c}"}},
+        {"use {a, b};", {"{a, b}"}},
+        {"use a::{};", {"a::{}"}},
+        {"use std::fmt::Write as _;", {"std::fmt::Write as _"}},
+        {"use a::{b::{c::{d, e::*}, f}, g as h,};", {"a::{b::{c::{d, e::*}, f}, g as h}"}},
+        {"use a::{b, /* c, */ d // e\n};", {"a::{b, d}"}},
+        {"use r#type::r#match;", {"r#type::r#match"}},
+        {"use a::u8;", {"a::u8"}},
+        // Visibility and attributes do not matter; source order is kept.
+        {"pub use a;\npub(crate) use b;\n#[cfg(test)]\nuse c;", {"a", "b", "c"}},
+        // Only top-level items count.
+        {"use a;\nmod m { use b; }\nfn f() { use c; }\nimpl S { fn g() { use d; } }\nuse e;", {"a", "e"}},
+        {"extern crate f;\nmacro_rules! m { () => { use g; } }\nm!();", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rendered_uses(c.source), c.uses) << c.source;
+}
+
+TEST(RustParser, RefusesSourcesWithErrorOrMissingNodes) {
+    const std::vector<std::string> sources = {
+        "use a::{b;",        // error node
+        "use a::b",          // missing semicolon
+        "fn f( {}",
+        "use a::b; }",
+        "\xff\xfe",
+    };
+    RustParser parser;
+    for (const auto& source : sources) {
+        EXPECT_FALSE(parser.parses(source)) << source;
+        EXPECT_FALSE(parser.top_level_uses(source)) << source;
+    }
+    // The grammar takes a type where a `use` path needs a name.
+    EXPECT_TRUE(parser.parses("use <T>::x;"));
+    EXPECT_FALSE(parser.top_level_uses("use <T>::x;"));
+}
+
+TEST(RustParser, OneParserReadsManySourcesIndependently) {
+    RustParser parser;
+    EXPECT_FALSE(parser.top_level_uses("use a::{"));
+    auto uses = parser.top_level_uses("use b;");
+    ASSERT_TRUE(uses);
+    ASSERT_EQ(uses->size(), 1u);
+    EXPECT_EQ(render((*uses)[0]), "b");
+}
+
+std::string nested_groups(std::size_t depth) {
+    std::string source = "use ";
+    for (std::size_t i = 0; i < depth; ++i) source += "a::{";
+    source += "b";
+    source += std::string(depth, '}');
+    return source + ";";
+}
+
+std::string long_path(std::size_t segments) {
+    std::string source = "use a";
+    for (std::size_t i = 1; i < segments; ++i) source += "::a";
+    return source + ";";
+}
+
+TEST(RustParser, RefusesTreesDeeperThanTheCapWithoutRecursingDeeply) {
+    RustParser parser;
+    EXPECT_TRUE(parser.top_level_uses(nested_groups(10)));
+    EXPECT_TRUE(parser.top_level_uses(long_path(100)));
+    for (const auto& source : {nested_groups(max_use_tree_depth), nested_groups(100'000),
+                               long_path(max_use_tree_depth + 1), long_path(100'000)}) {
+        auto uses = parser.top_level_uses(source);
+        ASSERT_FALSE(uses);
+        EXPECT_EQ(uses.error().message, "a use tree nests too deeply");
+    }
+}
+
+TEST(RustParser, ReadsAWideGroupInLinearTime) {
+    std::string source = "use a::{";
+    for (int i = 0; i < 200'000; ++i) source += "b" + std::to_string(i) + ",";
+    source += "};";
+    RustParser parser;
+    auto uses = parser.top_level_uses(source);
+    ASSERT_TRUE(uses);
+    const auto& group = std::get<UseGroup>(std::get<UsePath>((*uses)[0].node).tree->node);
+    EXPECT_EQ(group.items.size(), 200'000u);
+}
+
+}  // namespace
+}  // namespace corvane::syntax
