@@ -37,7 +37,7 @@ DEBIAN_PACKAGES := \
 	librust-syn-dev \
 
 
-.PHONY: all deps build harness test run bench
+.PHONY: all deps build harness test run bench fuzz fuzz-build fuzz-regress
 
 all: build
 
@@ -65,6 +65,7 @@ test: build
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCORVANE_SANITIZE=thread -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) --target corvane_tests
 	$(TSAN_BUILD)/corvane_tests --gtest_filter='*Concurren*'
+	$(MAKE) fuzz-regress
 
 run: build
 	$(BUILD)/corvane
@@ -83,3 +84,20 @@ $(SYNTAX_SOURCES): package.json package-lock.json | deps
 	npm ci --ignore-scripts --no-audit --no-fund
 $(BUILD)/build.ninja: | $(SYNTAX_SOURCES)
 build harness bench: $(SYNTAX_SOURCES)
+
+# make fuzz          runs every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once
+# make fuzz-regress  runs every fuzz target over its seed corpus only (part of make test)
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+FUZZ_PARALLEL ?= 1
+
+fuzz-build: deps $(SYNTAX_SOURCES)
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCORVANE_FUZZ=ON -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets
+
+fuzz: fuzz-build
+	tests/fuzz/run_fuzz.sh fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+fuzz-regress: fuzz-build
+	tests/fuzz/run_fuzz.sh regress $(FUZZ_BUILD)

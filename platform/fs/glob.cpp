@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -236,7 +238,7 @@ private:
             if (special ? is_folder(path) : exists(next)) add(index, std::move(next));
             return;
         }
-        if (!is_folder(path)) return;
+        if (!is_folder(path) || !first_listing(path, index)) return;
         // A final "**" also names the folder it starts from.
         if (component.kind == Component::Kind::any_folders && last_of_run(index) + 1 == components_.size())
             todo_.emplace_back(path, matched);
@@ -250,6 +252,17 @@ private:
 
     void push_children(std::size_t index, const std::string& path) {
         for (std::string& name : list_folder(path)) todo_.emplace_back(join(path, name), index);
+    }
+
+    // Whether the folder is matched against component `index` for the first
+    // time. Through ".", ".." and links one folder is reached under many path
+    // texts, as many as 2^n for n wildcard components (".*/.*/...", or "*/*/..."
+    // past a link to a parent), so each folder is listed once per component;
+    // the paths left out name the same files as the ones given.
+    bool first_listing(const std::string& path, std::size_t index) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return true;
+        return listed_.emplace(status.st_dev, status.st_ino, index).second;
     }
 
     std::size_t last_of_run(std::size_t index) const {
@@ -267,6 +280,7 @@ private:
             std::size_t last = last_of_run(index);
             bool final_run = last == components_.size() - 1;
             if (is_real_folder(path)) {
+                if (!first_listing(path, last)) return;
                 push_children(last, path);
                 if (final_run) {
                     results_.push_back(path);
@@ -290,6 +304,7 @@ private:
     const std::vector<Component>& components_;
     bool requires_folder_;
     std::vector<std::pair<std::string, std::size_t>> todo_;
+    std::set<std::tuple<dev_t, ino_t, std::size_t>> listed_;
     std::vector<std::string> results_;
 };
 

@@ -59,7 +59,11 @@ bool exceeds_double(std::string_view number) {
         long long exponent = 0;
         const auto parsed = std::from_chars(exponent_text.data(),
                                             exponent_text.data() + exponent_text.size(), exponent);
-        if (parsed.ec != std::errc()) exponent = std::numeric_limits<int>::max();
+        // Any exponent beyond int's range decides alone; capped, the sum
+        // cannot overflow, however many digits the exponent has.
+        if (parsed.ec != std::errc() || exponent > std::numeric_limits<int>::max()) {
+            exponent = std::numeric_limits<int>::max();
+        }
         magnitude += negative ? -exponent : exponent;
     }
     return magnitude > 0;

@@ -37,9 +37,14 @@ bool any_matches(const std::vector<std::string>& patterns, std::string_view text
 
 bool is_plain_absolute_path(std::string_view path) {
     if (!path.starts_with('/') || path.find('\0') != std::string_view::npos) return false;
-    for (auto part : std::views::split(path.substr(1), '/')) {
-        std::string_view component(part.begin(), part.end());
+    // Split by hand: clang 14 (the fuzz build) cannot compile libstdc++'s views::split.
+    for (std::size_t start = 1; start < path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string_view component = path.substr(start, end - start);
         if (component.empty() || component == "." || component == "..") return false;
+        if (end == path.size()) break;
+        start = end + 1;
+        if (start == path.size()) return false;  // a trailing separator ends in an empty component
     }
     return true;
 }

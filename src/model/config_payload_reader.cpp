@@ -105,8 +105,10 @@ private:
     template <DefinitionRecord Record>
     bool read_members(const json::Object& members, Record& record) {
         std::array<bool, RecordFields<Record>::count> seen{};
-        for (const auto& [key, member] : members) {
-            const auto field = field_index<Record>(key);
+        // No structured binding: clang 14 (the fuzz build) cannot capture one.
+        for (const auto& entry : members) {
+            const auto& member = entry.second;
+            const auto field = field_index<Record>(entry.first);
             if (!field) continue;
             bool member_read = false;
             visit_field(record, *field, [&](std::string_view, auto& target) { member_read = read(member, target); });

@@ -208,5 +208,19 @@ TEST(ManifestDecoding, RefusesBrokenAndHostileText) {
     }
 }
 
+// Letters beside blanks were classified by a toml++ table that left them out
+// (undefined behaviour, found by fuzzing); they are no blanks.
+TEST(ManifestDecoding, ReadsLettersThatAreNoBlanks) {
+    for (const char* text : {"[a \xc3\xa9]\n", "a = 1 \xe3\x80\x81\n", "[a \xef\xbb\xb7]\n"}) {
+        Result<CargoRootManifest> manifest = decode_root_manifest(text);
+        ASSERT_FALSE(manifest) << text;
+        EXPECT_EQ(manifest.error().message.rfind("TOML parse error at line 1, column ", 0), 0u)
+            << manifest.error().message;
+    }
+    Result<CargoRootManifest> manifest = decode_root_manifest("[work\xef\xbb\xb7space]\n[workspace]\n");
+    ASSERT_TRUE(manifest) << manifest.error().message;
+    EXPECT_TRUE(manifest->workspace);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,26 @@ TEST(Glob, ExpandsPatternsBelowTheBase) {
          }) {
         EXPECT_EQ(expand_relative(tree, c.pattern), c.expected) << c.pattern;
     }
+}
+
+// Many path texts reach one folder through ".", ".." and links to a parent;
+// each folder is searched once per component, so long patterns end at once
+// (they took time exponential in their length), naming the same files.
+TEST(Glob, LongPatternsThroughDotsAndLinkLoopsStayFast) {
+    TemporaryFolder tree;
+    tree.make_folder("crates/a").make_folder(".hidden").link("crates/loop", "..").link("link", "crates");
+    auto named = [&](const std::string& pattern) {
+        std::set<std::string> canonical;
+        for (const std::string& path : expand_relative(tree, pattern))
+            canonical.insert(std::filesystem::canonical(tree.path_of(path)).string());
+        return canonical;
+    };
+    std::string dots, stars;
+    for (int level = 0; level < 40; ++level) dots += ".*/";
+    for (int level = 0; level < 41; ++level) stars += "*/";
+    const std::string crates = std::filesystem::canonical(tree.path_of("crates")).string();
+    EXPECT_EQ(named(dots + "crates"), std::set<std::string>{crates});
+    EXPECT_EQ(named(stars + "a"), std::set<std::string>{crates + "/a"});
 }
 
 TEST(Glob, AnAbsolutePatternIgnoresTheBase) {

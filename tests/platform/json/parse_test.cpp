@@ -89,6 +89,8 @@ TEST(ParseValue, ReportsFaultsWithLineAndColumn) {
         {"1e", "EOF while parsing a value at line 1 column 2"},
         {"1e+x", "invalid number at line 1 column 4"},
         {"1e400", "number out of range at line 1 column 5"},
+        // The exponent at the edge of 64 bits once overflowed the magnitude count.
+        {"40e9223372036854775807", "number out of range at line 1 column 22"},
         {"nul", "EOF while parsing a value at line 1 column 3"},
         {"nulx", "expected ident at line 1 column 4"},
         {"[] x", "trailing characters at line 1 column 4"},
@@ -98,6 +100,15 @@ TEST(ParseValue, ReportsFaultsWithLineAndColumn) {
         const auto parsed = parse_value(c.text);
         ASSERT_FALSE(parsed) << c.text;
         EXPECT_EQ(parsed.error().message, c.error) << c.text;
+    }
+}
+
+TEST(ParseValue, ReadsTinyNumbersWithHugeExponentsAsZero) {
+    for (const char* text : {"0.001e-9223372036854775807", "-5e-9223372036854775808", "1e-99999999999999999999"}) {
+        const auto parsed = parse_value(text);
+        ASSERT_TRUE(parsed) << text;
+        ASSERT_TRUE(parsed->is_double()) << text;
+        EXPECT_EQ(parsed->as_double(), 0.0) << text;
     }
 }
 

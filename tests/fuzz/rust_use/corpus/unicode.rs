@@ -1,0 +1,3 @@
+use crate::été::ä;
+/* use crate::comment; */
+use crate::数据;
