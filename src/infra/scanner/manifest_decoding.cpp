@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 #include "infra/scanner/toml_document.hpp"
+#include "platform/text/debug_quote.hpp"
 
 namespace corvane {
 namespace {
@@ -25,31 +25,6 @@ bool is_date_or_time(const toml::node& node) {
     return node.is_date() || node.is_time() || node.is_date_time();
 }
 
-// A text in the form of a debug-printed string: quoted, with escapes.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    char escaped[16];
-                    std::snprintf(escaped, sizeof escaped, "\\u{%x}", byte);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string float_text(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -62,7 +37,11 @@ std::string float_text(double value) {
 
 // What a value of the wrong kind is called in an error text.
 std::string found_text(const toml::node& node) {
-    if (auto text = node.as_string()) return "string " + quoted(text->get());
+    if (auto text = node.as_string()) {
+        std::string found = "string ";
+        text::append_debug_quoted(found, text->get());
+        return found;
+    }
     if (auto number = node.as_integer()) return "integer `" + std::to_string(number->get()) + "`";
     if (auto number = node.as_floating_point()) return "floating point `" + float_text(number->get()) + "`";
     if (auto flag = node.as_boolean()) return std::string("boolean `") + (flag->get() ? "true" : "false") + "`";
