@@ -22,7 +22,11 @@ export function deleteLayer(config: ArchitectureConfig, name: string): void {
 }
 
 // Takes the package out of the first layer of that name.
-export function removePackageFromLayer(config: ArchitectureConfig, layerName: string, pkg: string): void {
+export function removePackageFromLayer(
+	config: ArchitectureConfig,
+	layerName: string,
+	pkg: string
+): void {
 	const layer = config.layers.find((candidate) => candidate.name === layerName);
 	if (layer) layer.packages = layer.packages.filter((name) => name !== pkg);
 }

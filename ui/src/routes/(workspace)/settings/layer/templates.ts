@@ -43,8 +43,13 @@ const cleanArchitectureLayers = [
 // Each layer may use the next inner one and itself; "Entities" gets no
 // self rule.
 export function addCleanArchitecture(config: ArchitectureConfig): void {
-	for (const layer of cleanArchitectureLayers) addLayerUnlessPresent(config, { ...layer, packages: [] });
+	for (const layer of cleanArchitectureLayers)
+		addLayerUnlessPresent(config, { ...layer, packages: [] });
 	for (let inner = 0; inner + 1 < cleanArchitectureLayers.length; inner++) {
-		allowDownward(config, cleanArchitectureLayers[inner + 1].name, cleanArchitectureLayers[inner].name);
+		allowDownward(
+			config,
+			cleanArchitectureLayers[inner + 1].name,
+			cleanArchitectureLayers[inner].name
+		);
 	}
 }
