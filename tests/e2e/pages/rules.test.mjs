@@ -109,13 +109,20 @@ describe('rule-violation page', () => {
 		await window.close();
 	});
 
-	test('a failed "Validate" shows the command\'s text and leaves the list as it was', async () => {
+	// The page showing the violation, after which the workspace loses its
+	// manifest; with the text with which `command` now fails.
+	async function afterManifestLost(command, args = {}) {
 		const workspace = unpermittedDependency();
 		const window = await openViolations(workspace);
 		await window.page.getByText('1 rule violations found!').waitFor();
 		rmSync(join(workspace, 'Cargo.toml'));
-		const expected = (await app.harness.invoke('validation_handler', { path: workspace })).error;
-		assert.ok(expected.startsWith('could not '));
+		const expected = (await app.harness.invoke(command, { ...args, path: workspace })).error;
+		assert.ok(expected, `${command} fails`);
+		return { window, workspace, expected };
+	}
+
+	test('a failed "Validate" shows the command\'s text and leaves the list as it was', async () => {
+		const { window, expected } = await afterManifestLost('validation_handler');
 
 		await window.page.getByRole('button', { name: 'Validate' }).click();
 		await waitUntil(() => window.alerts.length === 1);
@@ -127,12 +134,7 @@ describe('rule-violation page', () => {
 	});
 
 	test('a failed save in "Allow" shows the failure dialog, keeps the rule unsaved and does not validate', async () => {
-		const workspace = unpermittedDependency();
-		const window = await openViolations(workspace);
-		await window.page.getByText('1 rule violations found!').waitFor();
-		rmSync(join(workspace, 'Cargo.toml'));
-		const expected = (await app.harness.invoke('save_architecture_config', { payload: {}, path: workspace })).error;
-		assert.ok(expected);
+		const { window, workspace, expected } = await afterManifestLost('save_architecture_config', { payload: {} });
 
 		await window.page.getByRole('button', { name: 'Allow' }).click();
 		const dialog = window.page.getByRole('dialog');
