@@ -63,9 +63,9 @@ harness: deps $(BUILD)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j$$(nproc)
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCORVANE_SANITIZE=thread -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
-	cmake --build $(TSAN_BUILD) --target corvane_tests
-	$(TSAN_BUILD)/corvane_tests --gtest_filter='*Concurren*'
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCORVANE_SANITIZE=thread -DCORVANE_WITH_SHELL=OFF -DCORVANE_WITH_PAGES=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) --target corvane_concurrency_tests
+	ctest --test-dir $(TSAN_BUILD) --label-regex '^concurrency$$' --output-on-failure --no-tests=error
 	$(MAKE) fuzz-regress
 
 run: build
@@ -77,14 +77,22 @@ bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target corvane
 	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
 
-# Rust syntax: the C sources of the tree-sitter runtime and Rust grammar come
-# from npm (pinned in package-lock.json, install scripts never run); real
-# crates from Debian feed the tests and benchmarks of the module graph.
+# The npm packages, installed here once for every build folder (pinned in
+# each package-lock.json, install scripts never run): the C sources of the
+# tree-sitter runtime and Rust grammar, the page build's packages and the
+# browser tests' packages. Real crates from Debian feed the tests and
+# benchmarks of the module graph.
 SYNTAX_SOURCES := node_modules/.package-lock.json
+PAGE_PACKAGES  := ui/node_modules/.package-lock.json tests/e2e/node_modules/.package-lock.json
+NPM_CI := npm ci --ignore-scripts --no-audit --no-fund
 $(SYNTAX_SOURCES): package.json package-lock.json | deps
-	npm ci --ignore-scripts --no-audit --no-fund
-$(BUILD)/build.ninja: | $(SYNTAX_SOURCES)
-build harness bench: $(SYNTAX_SOURCES)
+	$(NPM_CI)
+ui/node_modules/.package-lock.json: ui/package.json ui/package-lock.json | deps
+	cd ui && $(NPM_CI)
+tests/e2e/node_modules/.package-lock.json: tests/e2e/package.json tests/e2e/package-lock.json | deps
+	cd tests/e2e && $(NPM_CI)
+$(BUILD)/build.ninja: | $(SYNTAX_SOURCES) $(PAGE_PACKAGES)
+build harness bench: $(SYNTAX_SOURCES) $(PAGE_PACKAGES)
 
 # make fuzz          runs every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once
 # make fuzz-regress  runs every fuzz target over its seed corpus only (part of make test)
@@ -92,7 +100,7 @@ FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
 FUZZ_PARALLEL ?= 1
 
-fuzz-build: deps $(SYNTAX_SOURCES)
+fuzz-build: deps $(SYNTAX_SOURCES) $(PAGE_PACKAGES)
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DCORVANE_FUZZ=ON -DCORVANE_WITH_SHELL=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) --target fuzz_targets

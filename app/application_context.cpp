@@ -11,31 +11,31 @@ using shell::Scope;
 
 // The default permission sets of the shell's core groups and of the dialog,
 // opener and file plugins: the commands the window's pages may call.
-constexpr std::array<std::string_view, 103> allowed_commands{
-    // the application (5)
+constexpr auto allowed_commands = std::to_array<std::string_view>({
+    // the application
     "app.version", "app.name", "app.identifier", "app.bundle_type", "app.shell_version",
-    // events (4)
+    // events
     "event.listen", "event.unlisten", "event.emit", "event.emit_to",
-    // images (5)
+    // images
     "image.new", "image.from_bytes", "image.from_path", "image.rgba", "image.size",
-    // menus (22)
+    // menus
     "menu.new", "menu.append", "menu.prepend", "menu.insert", "menu.remove", "menu.remove_at",
     "menu.items", "menu.get", "menu.popup", "menu.create_default", "menu.set_as_app_menu",
     "menu.set_as_window_menu", "menu.text", "menu.set_text", "menu.is_enabled", "menu.set_enabled",
     "menu.set_accelerator", "menu.set_as_windows_menu", "menu.set_as_help_menu", "menu.is_checked",
     "menu.set_checked", "menu.set_icon",
-    // paths (8)
+    // paths
     "path.basename", "path.dirname", "path.extname", "path.is_absolute", "path.join",
     "path.normalize", "path.resolve", "path.resolve_directory",
-    // resources (1)
+    // resources
     "resources.close",
-    // tray icon (11)
+    // tray icon
     "tray.new", "tray.get_by_id", "tray.remove_by_id", "tray.set_icon", "tray.set_menu",
     "tray.set_tooltip", "tray.set_title", "tray.set_visible", "tray.set_temp_dir_path",
     "tray.set_icon_as_template", "tray.set_show_menu_on_left_click",
-    // webviews (4)
+    // webviews
     "webview.list", "webview.position", "webview.size", "webview.toggle_devtools",
-    // the window (26)
+    // the window
     "window.list", "window.scale_factor", "window.inner_position", "window.outer_position",
     "window.inner_size", "window.outer_size", "window.is_fullscreen", "window.is_minimized",
     "window.is_maximized", "window.is_focused", "window.is_decorated", "window.is_resizable",
@@ -43,13 +43,13 @@ constexpr std::array<std::string_view, 103> allowed_commands{
     "window.is_enabled", "window.title", "window.current_monitor", "window.primary_monitor",
     "window.monitor_from_point", "window.available_monitors", "window.cursor_position",
     "window.theme", "window.is_always_on_top", "window.toggle_maximize",
-    // the dialog plugin (5)
+    // the dialog plugin
     "dialog.ask", "dialog.confirm", "dialog.message", "dialog.open", "dialog.save",
-    // the opener plugin (2)
+    // the opener plugin
     "opener.open_url", "opener.reveal_item_in_dir",
-    // the file plugin (10); write_file is also granted on its own, the same entry
+    // the file plugin; write_file is also granted on its own, the same entry
     "fs.exists", "fs.mkdir", "fs.open", "fs.read_dir", "fs.read_file", "fs.read_text_file",
-    "fs.read_text_file_lines", "fs.read_text_file_lines_next", "fs.write", "fs.write_file"};
+    "fs.read_text_file_lines", "fs.read_text_file_lines_next", "fs.write", "fs.write_file"});
 
 // The file plugin's scope sets for the application's own folders: named in
 // the list, they admit no command.

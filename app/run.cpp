@@ -27,7 +27,7 @@ Result<void> dispatch_own_command(shell::OwnCommandCall call) {
     CommandArguments arguments = call.bytes ? CommandArguments(RawBytes{std::move(*call.bytes)})
                                             : CommandArguments(std::move(call.args));
     if (dispatch_command(CommandCall{std::move(call.name), std::move(arguments), std::move(call.respond)})) return {};
-    return Error{unknown_command_text(name)};
+    return Error{shell::unknown_command_text(name)};
 }
 
 }  // namespace

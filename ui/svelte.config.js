@@ -1,13 +1,18 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
 
+// A build writes only into its build folder, whose paths CMake passes; run by
+// hand, the page build goes to build/ and SvelteKit's files to .svelte-kit/.
+const output = process.env.CORVANE_PAGES_OUTPUT ?? 'build';
+
 /** @type {import('@sveltejs/kit').Config} */
 const config = {
 	preprocess: vitePreprocess(),
 	kit: {
 		// Every page shell plus index.html for the addresses without one; the
-		// desktop shell embeds this folder.
-		adapter: adapter({ pages: 'build', assets: 'build', fallback: 'index.html', strict: true }),
+		// desktop shell embeds that folder.
+		adapter: adapter({ pages: output, assets: output, fallback: 'index.html', strict: true }),
+		outDir: process.env.CORVANE_KIT_DIR ?? '.svelte-kit',
 		// Absolute /_app/ paths: with relative ones an address with a trailing
 		// slash would load a page shell as a script.
 		paths: { relative: false }

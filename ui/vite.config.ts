@@ -13,6 +13,8 @@ export default defineConfig({
 		__CORVANE_ANALYTICS_HOST__: setting('CORVANE_ANALYTICS_HOST'),
 		__CORVANE_ANALYTICS_DOMAIN__: setting('CORVANE_ANALYTICS_DOMAIN')
 	},
+	// In the build folder when CMake builds (the default otherwise).
+	cacheDir: process.env.CORVANE_VITE_CACHE ?? 'node_modules/.vite',
 	// The shell's development server, used only by development builds.
 	server: { port: 1420, strictPort: true }
 });

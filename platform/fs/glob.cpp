@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/fs/path_queries.hpp"
+#include "platform/text/star_match.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane::fs {
@@ -110,51 +112,19 @@ bool matches_one(const Token& token, char32_t c) {
     }
 }
 
-// Matching with backtracking to the last "*": enough, as every other
-// token takes exactly one character.
+// "*" stops at nothing here: the pattern is matched one path component at
+// a time.
 bool matches_tokens(const std::vector<Token>& tokens, const std::u32string& name) {
-    std::size_t token = 0, at = 0;
-    std::optional<std::size_t> star_token;
-    std::size_t star_at = 0;
-    while (at < name.size()) {
-        if (token < tokens.size() && tokens[token].kind == Token::Kind::any_sequence) {
-            star_token = token++;
-            star_at = at;
-        } else if (token < tokens.size() && matches_one(tokens[token], name[at])) {
-            ++token;
-            ++at;
-        } else if (star_token) {
-            token = *star_token + 1;
-            at = ++star_at;
-        } else {
-            return false;
-        }
-    }
-    while (token < tokens.size() && tokens[token].kind == Token::Kind::any_sequence) ++token;
-    return token == tokens.size();
-}
-
-bool exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-}
-
-bool is_folder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return text::match_with_stars(
+        tokens.size(), name.size(), [&](std::size_t p) { return tokens[p].kind == Token::Kind::any_sequence; },
+        [&](std::size_t p, std::size_t t) { return matches_one(tokens[p], name[t]); },
+        [](std::size_t) { return true; });
 }
 
 // A folder that is not a link: the only kind "**" enters.
 bool is_real_folder(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string join(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
 }
 
 std::string_view file_name(const std::string& path) {
@@ -203,7 +173,7 @@ public:
 
     std::vector<std::string> run(const std::string& start) {
         if (components_.empty()) {
-            if (exists(start) && (!requires_folder_ || is_folder(start))) results_.push_back(start);
+            if (path_exists(start) && (!requires_folder_ || is_folder(start))) results_.push_back(start);
             return std::move(results_);
         }
         fill(0, start);
@@ -234,8 +204,8 @@ private:
                 return;
             }
             bool special = component.text == "." || component.text == "..";
-            std::string next = join(path, component.text);
-            if (special ? is_folder(path) : exists(next)) add(index, std::move(next));
+            std::string next = join_path(path, component.text);
+            if (special ? is_folder(path) : path_exists(next)) add(index, std::move(next));
             return;
         }
         if (!is_folder(path) || !first_listing(path, index)) return;
@@ -246,12 +216,12 @@ private:
         if (component.kind == Component::Kind::wildcard && component.tokens.front().kind == Token::Kind::character &&
             component.tokens.front().character == U'.') {
             for (std::string_view special : {".", ".."})
-                if (component.matches(special)) add(index, join(path, special));
+                if (component.matches(special)) add(index, join_path(path, special));
         }
     }
 
     void push_children(std::size_t index, const std::string& path) {
-        for (std::string& name : list_folder(path)) todo_.emplace_back(join(path, name), index);
+        for (std::string& name : list_folder(path)) todo_.emplace_back(join_path(path, name), index);
     }
 
     // Whether the folder is matched against component `index` for the first

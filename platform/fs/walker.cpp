@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/os_error.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane::fs {
@@ -38,13 +39,6 @@ std::optional<EntryType> type_of_dirent(unsigned char type) {
         case DT_UNKNOWN: return std::nullopt;
         default: return EntryType::other;
     }
-}
-
-std::string join(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
 }
 
 Error entry_error(const std::string& path, int error_number) {
@@ -235,7 +229,7 @@ struct Walker::State {
                 folders.pop_back();
                 return Result<WalkEntry>(std::move(error));
             }
-            std::string path = join(folder.path(), child->name);
+            std::string path = join_path(folder.path(), child->name);
             if (child->error != 0) return Result<WalkEntry>(entry_error(path, child->error));
             WalkEntry entry{path, child->type, folder.depth() + 1};
             if (entry.type == EntryType::directory && descends_below(entry.depth))

@@ -3,7 +3,7 @@
 namespace corvane::shell {
 
 Builder::Builder()
-    : handler_([](OwnCommandCall call) -> Result<void> { return Error{"Command " + call.name + " not found"}; }) {}
+    : handler_([](OwnCommandCall call) -> Result<void> { return Error{unknown_command_text(call.name)}; }) {}
 
 Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
     plugins_.push_back(std::move(plugin));

@@ -70,4 +70,6 @@ void Shell::open_outside_address(const std::string& address) {
                    [](const std::string&) {});
 }
 
+std::string unknown_command_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+
 }  // namespace corvane::shell

@@ -36,6 +36,9 @@ struct OwnCommandCall {
 // answering, with the text the shell rejects it with.
 using OwnCommandHandler = std::function<Result<void>(OwnCommandCall)>;
 
+// The rejection of a call whose name is no own command: "Command {name} not found".
+std::string unknown_command_text(std::string_view name);
+
 // Receives the reply text of one call, on the main thread.
 using ReplySink = std::function<void(std::string)>;
 

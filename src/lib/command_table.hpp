@@ -1,4 +1,4 @@
-// The twelve own commands: name, mode and the function that reads the
+// The application's own commands: name, mode and the function that reads the
 // arguments, runs the body and writes the reply body.
 #pragma once
 
@@ -16,7 +16,7 @@ struct CommandEntry {
     CommandReply (*run)(const CommandArguments& arguments);
 };
 
-// nullptr unless the name equals one of the twelve, byte for byte.
+// nullptr unless the name equals one of them, byte for byte.
 const CommandEntry* find_command(std::string_view name);
 
 }  // namespace corvane

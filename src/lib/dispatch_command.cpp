@@ -37,8 +37,4 @@ bool dispatch_command(CommandCall call) {
     return true;
 }
 
-std::string unknown_command_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
-}
-
 }  // namespace corvane

@@ -1,6 +1,6 @@
-// The entry of every page call of one of the twelve own commands. The shell
-// hands each call over; the dispatcher reads its arguments, runs the command
-// (on the task pool, or at once for the two synchronous ones) and answers it
+// The entry of every page call of one of the application's own commands. The
+// shell hands each call over; the dispatcher reads its arguments, runs the
+// command (on the task pool, or at once for the synchronous ones) and answers it
 // exactly once, e.g.
 //   dispatch_command({"get_architecture_config", json::Value(json::Object{{"path", "/w"}}),
 //                     [](CommandReply reply) { ... }});
@@ -31,11 +31,8 @@ struct CommandCall {
     std::function<void(CommandReply)> respond;  // called exactly once
 };
 
-// False, without answering, when the name is none of the twelve; the shell
-// then rejects the call with unknown_command_text(name).
+// False, without answering, when the name is none of the own commands; the
+// shell then rejects the call.
 bool dispatch_command(CommandCall call);
-
-// "Command {name} not found"
-std::string unknown_command_text(std::string_view name);
 
 }  // namespace corvane

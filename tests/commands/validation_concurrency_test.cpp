@@ -96,6 +96,21 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
             }
         });
     }
+    // Stops and joins the threads however the test ends, so that a failed
+    // assertion below is reported rather than ending the whole test binary.
+    auto stop_and_join = [&] {
+        saving = false;
+        for (auto& validator : validators) {
+            if (validator.joinable()) validator.join();
+        }
+        reading = false;
+        if (reader.joinable()) reader.join();
+    };
+    struct JoinOnExit {
+        decltype(stop_and_join)& stop;
+        ~JoinOnExit() { stop(); }
+    } join_on_exit{stop_and_join};
+
     std::vector<int> lost_saves;
     for (int k = 1; k <= saves; ++k) {
         auto reply = call("save_architecture_config",
@@ -113,10 +128,7 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
         ASSERT_TRUE(stored) << stored.error().message;
         if (save_number(*stored) != k || stored->rules != saved_definition(k).rules) lost_saves.push_back(k);
     }
-    saving = false;
-    for (auto& validator : validators) validator.join();
-    reading = false;
-    reader.join();
+    stop_and_join();
 
     EXPECT_EQ(lost_saves, std::vector<int>{});
     EXPECT_EQ(went_back, 0);

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 std::string page_file(const std::string& path) {
-    std::ifstream in(std::filesystem::path(CORVANE_SOURCE_DIR) / "ui" / "build" / path.substr(1), std::ios::binary);
+    std::ifstream in(std::filesystem::path(CORVANE_PAGES_DIR) / path.substr(1), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 

@@ -15,6 +15,7 @@
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/shell/assets/asset_table.hpp"
+#include "platform/shell/shell.hpp"
 #include "platform/text/base64.hpp"
 
 namespace corvane::harness {
@@ -81,7 +82,7 @@ void invoke(const json::Value& request, const std::string& id, ReplyWriter& writ
                              writer.finish(id, "error", reply.error().message);
                          }
                      }};
-    if (!dispatch_command(std::move(call))) writer.finish(id, "error", unknown_command_text(name->as_string()));
+    if (!dispatch_command(std::move(call))) writer.finish(id, "error", shell::unknown_command_text(name->as_string()));
 }
 
 // Answers from the window's asset table, with its fallbacks.

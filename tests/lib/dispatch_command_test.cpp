@@ -43,7 +43,6 @@ TEST(DispatchCommand, NamesMatchExactly) {
     for (const char* name : {"get_Architecture_config", "get_architecture_config ", "get_architecture", ""}) {
         EXPECT_FALSE(call(name, json_of("{}")).dispatched) << name;
     }
-    EXPECT_EQ(unknown_command_text("get_Architecture_config "), "Command get_Architecture_config  not found");
 }
 
 TEST(DispatchCommand, ArgumentErrorsStopTheCall) {

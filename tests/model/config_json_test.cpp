@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
 
 #include "platform/json/parse.hpp"
+#include "support/sample_definitions.hpp"
 
 namespace corvane {
 namespace {
+
+using testing::full_definition;
 
 constexpr const char* empty_indented =
     "{\n"
@@ -28,23 +31,6 @@ ArchitectureConfig one_layer_one_package() {
     ArchitectureConfig config;
     config.layers.push_back({"Entities", "", {"graph"}});
     config.packages.push_back({"graph", {}, std::nullopt, ""});
-    return config;
-}
-
-// Every record type with texts that need escaping, both forms of focus and
-// every domain type.
-ArchitectureConfig full_definition() {
-    ArchitectureConfig config;
-    config.layers = {{"Core", "the \"inner\" ring", {"model", "graph", "model"}}, {"", "", {}}};
-    config.packages = {{"model", {"graph"}, PackageFocus::Business, "tab\there"},
-                       {"graph", {}, std::nullopt, "back\\slash \x01 \xC3\xA4"}};
-    config.rules = {{"Core", "Missing"}, {"Core", "Core"}};
-    config.planned_packages = {{"planned", {"model"}, PackageFocus::Technical, ""}};
-    config.domains = {{"Billing", "money", "invoice, payment", DomainType::Core, {"model"}},
-                      {"Auth", "", "", DomainType::Supporting, {}},
-                      {"Logs", "", "", DomainType::Generic, {"x"}}};
-    config.rule_violations = {{"model", "Core", "ui", "Outer"}};
-    config.decisions = {{"Use JSON", "line1\nline2"}};
     return config;
 }
 
@@ -169,26 +155,6 @@ TEST(ConfigReaders, DropUnknownMembersAndReadAbsentFocusAsNull) {
               R"({"layers":[],"packages":[{"name":"graph","dependencies":[],"focus":null,"description":""},)"
               R"({"name":"g2","dependencies":[],"focus":null,"description":""}],"rules":[],)"
               R"("planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
-}
-
-TEST(ConfigJsonConcurrency, ReadersAndWritersRunOnManyThreadsAtOnce) {
-    const auto definition = full_definition();
-    const std::string text = write_config_pretty(definition);
-    std::vector<std::thread> threads;
-    std::vector<int> matches(8, 0);
-    for (std::size_t thread = 0; thread < matches.size(); ++thread) {
-        threads.emplace_back([&, thread] {
-            for (int round = 0; round < 50; ++round) {
-                const auto read = config_from_text(text);
-                const auto payload = json::parse_value(*config_reply_body(definition));
-                matches[thread] += read && *read == definition && payload &&
-                                   *config_from_payload(*payload) == definition &&
-                                   write_config_pretty(*read) == text;
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    for (const int count : matches) EXPECT_EQ(count, 50);
 }
 
 // The text with a '|' where the reader is expected to report the fault;

@@ -1,5 +1,5 @@
 // Build tool: turns the page build into the embedded asset table.
-//   corvane-asset-generator ui/build build/generated/assets
+//   corvane-asset-generator build/pages/site build/generated/assets
 // writes asset_data.cpp (each file Brotli-compressed, as constant arrays) and
 // asset_paths.gperf (the paths, for gperf's perfect hash).
 #include <brotli/encode.h>

@@ -1,17 +1,13 @@
 #include "infra/scanner/manifest_reader.hpp"
 
-#include <sys/stat.h>
-
 #include "infra/scanner/manifest_decoding.hpp"
 #include "platform/fs/file_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane {
 
-std::string manifest_path_in(const std::string& folder) {
-    if (folder.empty() || folder.back() == '/') return folder + "Cargo.toml";
-    return folder + "/Cargo.toml";
-}
+std::string manifest_path_in(const std::string& folder) { return fs::join_path(folder, "Cargo.toml"); }
 
 Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) {
     Result<std::string> text = fs::read_text_file(manifest_path);
@@ -21,8 +17,7 @@ Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) 
 
 Result<RootManifest> read_root_manifest(const std::string& root) {
     std::string manifest_path = manifest_path_in(root);
-    struct stat status {};
-    if (::stat(manifest_path.c_str(), &status) != 0) return make_error(no_manifest_message);
+    if (!fs::path_exists(manifest_path)) return make_error(no_manifest_message);
     Result<CargoRootManifest> manifest = parse_root_manifest(manifest_path);
     if (!manifest) return std::move(manifest).error();
     if (!manifest->workspace) return make_error(not_a_workspace_message);

@@ -1,10 +1,9 @@
 #include "infra/scanner/package_lookup.hpp"
 
-#include <sys/stat.h>
-
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/toml_document.hpp"
 #include "platform/fs/file_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/fs/walker.hpp"
 
 namespace corvane {
@@ -14,8 +13,7 @@ constexpr std::size_t deepest_package_level = 6;
 
 bool declares_package(const std::string& folder, const std::string& package_name) {
     std::string manifest_path = manifest_path_in(folder);
-    struct stat status {};
-    if (::stat(manifest_path.c_str(), &status) != 0) return false;
+    if (!fs::path_exists(manifest_path)) return false;
     Result<std::string> text = fs::read_text_file(manifest_path);
     if (!text) return false;
     // Any valid TOML will do; no record is filled.

@@ -3,7 +3,7 @@
 //   {"command":"get_package_name","args":{"path":"workspace"},"bytes":"<base64>"},
 // read by parse_bridge_message and handed over as the shell does: raw bytes
 // when the message has them, else the JSON arguments. Every call of one of
-// the twelve must be answered exactly once, with a reply text that is JSON
+// the own commands must be answered exactly once, with a reply text that is JSON
 // (a body or a UTF-8 rejection text); any other name must be left unanswered
 // for the shell.
 //

@@ -2,35 +2,23 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "model/config_json.hpp"
+#include "support/sample_definitions.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
 namespace {
 
+using testing::sample_definition;
 using testing::TemporaryFolder;
 
 const std::string empty_definition =
     "{\n  \"layers\": [],\n  \"packages\": [],\n  \"rules\": [],\n  \"planned_packages\": [],\n"
     "  \"domains\": [],\n  \"rule_violations\": [],\n  \"decisions\": []\n}";
-
-ArchitectureConfig sample_definition() {
-    ArchitectureConfig config;
-    config.layers = {{"Entities", "", {"graph"}}, {"Entities", "twice", {}}};
-    config.packages = {{"graph", {"model", "missing"}, PackageFocus::Technical, "d"}};
-    config.rules = {{"Entities", "Nowhere"}};
-    config.domains = {{"Core", "", "", DomainType::Supporting, {"graph"}}};
-    config.rule_violations = {{"a", "L1", "b", "L2"}};
-    config.decisions = {{"Use layers", "because"}};
-    return config;
-}
 
 struct Workspace {
     TemporaryFolder folder;
@@ -166,61 +154,6 @@ TEST(DefinitionFile, BrokenDefinitionStopsTheViolationSave) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message, "Failed to load config: EOF while parsing a value at line 1 column 0");
     EXPECT_EQ(workspace.folder.read("architecture-def.json"), "");
-}
-
-// Writers and readers of one workspace at once: no reader ever sees a
-// half-written file, and the file ends as one of the written definitions.
-TEST(DefinitionFileConcurrency, ReadersNeverSeeAPartialFile) {
-    Workspace workspace;
-    std::vector<ArchitectureConfig> definitions;
-    for (int i = 0; i < 8; ++i) {
-        ArchitectureConfig config = sample_definition();
-        config.decisions.push_back({"decision " + std::to_string(i), std::string(static_cast<std::size_t>(i) * 500, 'x')});
-        definitions.push_back(config);
-    }
-    std::atomic<int> failed_loads{0};
-    std::vector<std::thread> threads;
-    for (int writer = 0; writer < 8; ++writer) {
-        threads.emplace_back([&, writer] {
-            for (int round = 0; round < 20; ++round) {
-                if (!save_config(definitions[static_cast<std::size_t>(writer)], workspace.path())) ++failed_loads;
-            }
-        });
-    }
-    for (int reader = 0; reader < 8; ++reader) {
-        threads.emplace_back([&] {
-            for (int round = 0; round < 40; ++round) {
-                if (!load_config(workspace.path())) ++failed_loads;
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(failed_loads.load(), 0);
-    auto final_definition = load_config(workspace.path());
-    ASSERT_TRUE(final_definition);
-    EXPECT_NE(std::find(definitions.begin(), definitions.end(), *final_definition), definitions.end());
-}
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
-TEST(DefinitionFileConcurrency, SimultaneousFirstLoadsCreateTheFileOnce) {
-    testing::TemporaryFolder folder;
-    folder.write("Cargo.toml", "");
-    std::atomic<int> failed{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 16; ++i) {
-        threads.emplace_back([&] {
-            auto loaded = load_config(folder.path());
-            if (!loaded || !(*loaded == ArchitectureConfig{})) ++failed;
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(failed.load(), 0);
-    EXPECT_EQ(folder.read("architecture-def.json").size(), 138u);
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST_F(ShellBridge, SendsOwnCommandsToTheirHandlerAndRepliesOnTheMainLoop) {
     EXPECT_EQ(own_calls_.size(), 2u);
 }
 
+TEST(UnknownCommandText, KeepsTheNameExactly) {
+    EXPECT_EQ(unknown_command_text("get_Architecture_config "), "Command get_Architecture_config  not found");
+}
+
 TEST_F(ShellBridge, RejectsBadMessagesWithAClearError) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::pair<std::string, std::string> cases[] = {

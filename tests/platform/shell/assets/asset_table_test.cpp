@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path page_build = fs::path(CORVANE_SOURCE_DIR) / "ui" / "build";
+const fs::path page_build = CORVANE_PAGES_DIR;
 
 std::string read_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,12 +1,11 @@
 #include "infra/scanner/package/graph/extraction.hpp"
 
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "infra/scanner/package/graph/module_path.hpp"
 #include "infra/scanner/package/graph/use_resolution.hpp"
 #include "platform/fs/file_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
 
@@ -64,11 +63,8 @@ void flatten_use_tree(const syntax::UseTree& tree, std::vector<std::string>& out
 
 DependencyGraph extract_package_graph(const std::string& package_folder) {
     DependencyGraph graph;
-    std::string src = package_folder;
-    if (!src.empty() && src.back() != '/') src += '/';
-    src += "src";
-    struct stat status {};
-    if (::stat(src.c_str(), &status) != 0) return graph;
+    std::string src = fs::join_path(package_folder, "src");
+    if (!fs::path_exists(src)) return graph;
 
     // Every key is known before any `use` is resolved, so an edge to a
     // module whose file comes later in the walk is found too.

@@ -1,26 +1,15 @@
 #include "infra/scanner/workspace/graph_extraction/nested.hpp"
 
-#include <sys/stat.h>
-
 #include "infra/scanner/manifest_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/fs/walker.hpp"
 
 namespace corvane {
 namespace {
 
-bool is_folder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-}
-
 // A link that leads to a folder counts, though the walk does not enter it.
 bool names_folder(const fs::WalkEntry& entry) {
-    return entry.type == fs::EntryType::directory || (entry.type == fs::EntryType::symlink && is_folder(entry.path));
+    return entry.type == fs::EntryType::directory || (entry.type == fs::EntryType::symlink && fs::is_folder(entry.path));
 }
 
 }  // namespace
@@ -32,7 +21,7 @@ Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& ro
         if (!*entry || !names_folder(**entry)) continue;
         std::string& folder = (*entry)->path;
         std::string manifest_path = manifest_path_in(folder);
-        if (!exists(manifest_path) || !is_folder(folder + "/src")) continue;
+        if (!fs::path_exists(manifest_path) || !fs::is_folder(fs::join_path(folder, "src"))) continue;
         Result<Manifest> manifest = read_manifest(manifest_path);
         if (!manifest) return std::move(manifest).error();
         packages.push_back({std::move(folder), std::move(*manifest)});

@@ -5,15 +5,17 @@
 #include "infra/scanner/workspace/graph_extraction/graph_creation.hpp"
 #include "platform/fs/canonical.hpp"
 #include "platform/fs/glob.hpp"
+#include "platform/fs/path_queries.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane {
 namespace {
 
+// An absolute entry replaces the root; an empty one names the root.
 std::string join(const std::string& root, const std::string& entry) {
     if (entry.empty()) return root;
-    if (entry.front() == '/' || root.empty()) return entry;
-    return root.back() == '/' ? root + entry : root + "/" + entry;
+    if (entry.front() == '/') return entry;
+    return fs::join_path(root, entry);
 }
 
 bool is_pattern(const std::string& entry) {

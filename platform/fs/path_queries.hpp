@@ -1,0 +1,21 @@
+// The questions about a path that the walker, the glob and the scanners ask,
+// each following links, e.g.
+//   join_path("/w", "Cargo.toml") == "/w/Cargo.toml"   join_path("/w/", "src") == "/w/src"
+//   path_exists("/w/Cargo.toml")   is_folder("/w/src")
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane::fs {
+
+// The name below the folder, with one "/" between them; the name alone
+// when the folder is "".
+std::string join_path(std::string_view folder, std::string_view name);
+
+// False also when the path cannot be examined (a missing permission).
+bool path_exists(const std::string& path);
+
+bool is_folder(const std::string& path);
+
+}  // namespace corvane::fs
