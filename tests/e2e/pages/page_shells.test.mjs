@@ -21,8 +21,9 @@ describe('page shells', () => {
 	test('the start page stands in its shell before any script runs', async () => {
 		const window = await app.openWindow({ withoutPageScripts: true });
 		await window.page.getByRole('heading', { level: 1, name: heading }).waitFor();
+		// Until the script takes the page over, the cards tell that a press does nothing.
 		for (const card of ['Cargo Workspace', 'Single Crate']) {
-			await window.page.getByRole('button', { name: new RegExp(card) }).waitFor();
+			assert.ok(await window.page.getByRole('button', { name: new RegExp(card) }).isDisabled(), card);
 		}
 		await window.close();
 	});
