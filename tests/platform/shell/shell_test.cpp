@@ -1,5 +1,7 @@
 #include "platform/shell/shell.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -213,6 +215,36 @@ TEST_F(ShellBridge, WritesFilesDirectlyInTheHomeFolderOnly) {
 
     EXPECT_EQ(send(R"({"command":"fs.write_file","args":{"path":")" + home_file + R"("}})"),
               R"({"error":"fs.write_file needs the file's bytes as the call's body"})");
+}
+
+// A path that the page may write can have been swapped for a link, a FIFO
+// or a folder since it was chosen: only a regular file is replaced.
+TEST_F(ShellBridge, WritesNeitherThroughALinkNorOverAnythingButAFile) {
+    const fs::path home = folder_ / "home";
+    std::ofstream(folder_ / "outside.txt") << "precious";
+    fs::create_symlink(folder_ / "outside.txt", home / "link.png");
+    fs::create_symlink(folder_ / "missing.txt", home / "dangling.png");
+    ASSERT_EQ(::mkfifo((home / "pipe.png").c_str(), 0600), 0);
+    fs::create_directory(home / "folder.png");
+    std::ofstream(home / "old.png") << "old";
+    const std::pair<std::string, std::string> cases[] = {
+        {"link.png", "is a symbolic link"},
+        {"dangling.png", "is a symbolic link"},
+        {"pipe.png", "is not a regular file"},
+        {"folder.png", "is not a regular file"},
+        {"old.png", ""},
+    };
+    for (const auto& [name, refusal] : cases) {
+        const std::string target = (home / name).string();
+        const std::string reply =
+            send(R"({"command":"fs.write_file","args":{"path":")" + target + R"("},"bytes":"AAE="})");
+        EXPECT_EQ(reply, refusal.empty() ? R"({"ok":null})" : R"({"error":"not written: )" + target + " " + refusal + "\"}")
+            << name;
+    }
+    EXPECT_EQ(read_bytes(folder_ / "outside.txt"), "precious");
+    EXPECT_FALSE(fs::exists(folder_ / "missing.txt"));
+    EXPECT_EQ(read_bytes(home / "old.png"), std::string("\0\1", 2));
+    EXPECT_TRUE(fs::is_symlink(home / "link.png"));
 }
 
 TEST_F(ShellBridge, OpensOnlyAdmittedOutsideAddresses) {
