@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "services/workspace/rule_validation.hpp"
+#include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -135,6 +139,92 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     EXPECT_EQ(last->packages[0].dependencies, (std::vector<std::string>{"core", "serde"}));
     EXPECT_EQ(last->packages[1].dependencies, std::vector<std::string>{});
     EXPECT_EQ(last->rule_violations, std::vector<RuleViolation>{});  // the last save permits UI -> Core
+}
+
+// The k-th save of a definition whose dependency lists are those a scan
+// finds and whose violations agree with its rules, as after a validation.
+ArchitectureConfig validated_definition(int k) {
+    ArchitectureConfig config = saved_definition(k);
+    config.packages[0].dependencies = {"core", "serde"};
+    config.rule_violations = find_rule_violations(config);
+    return config;
+}
+
+// A second instance on the same workspace (the harness, a process of its
+// own) creates the definition and validates it over and over while this one
+// saves: no save goes back, the stored violations always agree with the
+// stored rules, and the file parses at every moment.
+TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
+        .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
+        .package("core", "core");
+    const std::string path = workspace.path();
+    std::string path_argument;
+    json::append_string(path_argument, path);
+    path_argument = "{\"path\":" + path_argument + "}";
+
+    constexpr int validations = 200;
+    std::vector<std::string> requests{testing::invoke_line(0, "get_architecture_config", path_argument)};
+    for (int id = 1; id <= validations; ++id) {
+        requests.push_back(testing::invoke_line(static_cast<std::uint64_t>(id), "validation_handler", path_argument));
+    }
+    std::atomic<bool> other_running{true};
+    std::map<std::uint64_t, testing::HarnessReply> other_replies;
+    std::string other_failure;
+    std::thread other([&] {
+        try {
+            other_replies = testing::run_harness(requests);
+        } catch (const std::exception& failure) {
+            other_failure = failure.what();
+        }
+        other_running = false;
+    });
+
+    std::atomic<bool> reading{true};
+    std::atomic<int> unreadable{0};
+    std::atomic<int> went_back{0};
+    std::atomic<int> disagreeing{0};
+    std::thread reader([&] {
+        int newest = 0;
+        while (reading) {
+            if (!workspace.exists("architecture-def.json")) continue;
+            auto stored = read_definition(workspace);
+            if (!stored) {
+                ++unreadable;
+                continue;
+            }
+            const int number = save_number(*stored);
+            if (number < newest) ++went_back;
+            newest = std::max(newest, number);
+            if (stored->rule_violations != find_rule_violations(*stored)) ++disagreeing;
+        }
+    });
+
+    int saves = 0;
+    std::vector<std::string> failed_saves;
+    while (other_running || saves < 2) {
+        ++saves;
+        auto reply = call("save_architecture_config",
+                          json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
+        if (!reply) failed_saves.push_back(reply.error().message);
+    }
+    other.join();
+    reading = false;
+    reader.join();
+
+    EXPECT_EQ(other_failure, "");
+    EXPECT_EQ(failed_saves, std::vector<std::string>{});
+    EXPECT_EQ(went_back, 0);
+    EXPECT_EQ(disagreeing, 0);
+    EXPECT_EQ(unreadable, 0);
+    ASSERT_EQ(other_replies.size(), requests.size());
+    for (const auto& [id, reply] : other_replies) {
+        EXPECT_TRUE(reply.body && !reply.body->empty()) << id << ": " << reply.error.value_or("");
+    }
+    auto last = read_definition(workspace);
+    ASSERT_TRUE(last) << last.error().message;
+    EXPECT_EQ(*last, validated_definition(saves));
 }
 
 }  // namespace

@@ -63,8 +63,15 @@ Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
 
 }  // namespace
 
+// Across processes the workspace folder itself is locked, which leaves no
+// file behind. The definition cannot carry the lock: every write renames a
+// new file over it, so a writer that opened the new file would not see a
+// lock held on the old one. The folder keeps its identity, and its lock is
+// seen through every path and mount that reaches it; nothing else locks a
+// Cargo workspace's root (Cargo's own locks are files in its build and home
+// folders).
 WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
-    : lock_(write_mutex_of(workspace_path)) {}
+    : in_process_(write_mutex_of(workspace_path)), across_processes_(workspace_path) {}
 
 Result<void> check_workspace_root(const std::string& workspace_path) {
     if (entry_exists(join_path(workspace_path, "Cargo.toml"))) return {};
