@@ -54,6 +54,46 @@ int save_number(const ArchitectureConfig& config) {
     return std::stoi(config.decisions[0].name.substr(std::string("save ").size()));
 }
 
+// Reads the stored definition over and over on a thread of its own until
+// stopped, and counts what may never be seen.
+class DefinitionWatcher {
+public:
+    explicit DefinitionWatcher(const TemporaryFolder& workspace)
+        : thread_([this, &workspace] { watch(workspace); }) {}
+    ~DefinitionWatcher() { stop(); }
+
+    void stop() {
+        watching_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::atomic<int> unreadable{0};
+    // A save undone by another writer shows as the save number going back.
+    std::atomic<int> went_back{0};
+    // Stored violations that are not those of the stored rules.
+    std::atomic<int> disagreeing{0};
+
+private:
+    void watch(const TemporaryFolder& workspace) {
+        int newest = 0;
+        while (watching_) {
+            if (!workspace.exists("architecture-def.json")) continue;
+            auto stored = read_definition(workspace);
+            if (!stored) {
+                ++unreadable;
+                continue;
+            }
+            const int number = save_number(*stored);
+            if (number < newest) ++went_back;
+            newest = std::max(newest, number);
+            if (stored->rule_violations != find_rule_violations(*stored)) ++disagreeing;
+        }
+    }
+
+    std::atomic<bool> watching_{true};
+    std::thread thread_;  // last, so that it starts once the counters exist
+};
+
 // Validations rewrite the definition twice each while the pages save it,
 // about 200 calls in all: no save may be undone by a validation that loaded
 // before it, and the file parses at every moment.
@@ -70,26 +110,9 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     constexpr int saves = 50;
     constexpr int validator_threads = 3;
     std::atomic<bool> saving{true};
-    std::atomic<bool> reading{true};
-    std::atomic<int> unreadable{0};
-    std::atomic<int> went_back{0};
     std::atomic<int> failed_validations{0};
     std::array<std::atomic<int>, validator_threads> validations_done{};
-
-    // A save undone by a validation shows as the save number going back.
-    std::thread reader([&] {
-        int newest = 0;
-        while (reading) {
-            auto stored = read_definition(workspace);
-            if (!stored) {
-                ++unreadable;
-                continue;
-            }
-            const int number = save_number(*stored);
-            if (number < newest) ++went_back;
-            newest = std::max(newest, number);
-        }
-    });
+    DefinitionWatcher watcher(workspace);
     std::vector<std::thread> validators;
     for (int t = 0; t < validator_threads; ++t) {
         validators.emplace_back([&, t] {
@@ -119,12 +142,11 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     }
     saving = false;
     for (auto& validator : validators) validator.join();
-    reading = false;
-    reader.join();
+    watcher.stop();
 
     EXPECT_EQ(lost_saves, std::vector<int>{});
-    EXPECT_EQ(went_back, 0);
-    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(watcher.went_back, 0);
+    EXPECT_EQ(watcher.unreadable, 0);
     EXPECT_EQ(failed_validations, 0);
 
     // The last save is what the file keeps, with the dependency lists and
@@ -181,25 +203,7 @@ TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
         other_running = false;
     });
 
-    std::atomic<bool> reading{true};
-    std::atomic<int> unreadable{0};
-    std::atomic<int> went_back{0};
-    std::atomic<int> disagreeing{0};
-    std::thread reader([&] {
-        int newest = 0;
-        while (reading) {
-            if (!workspace.exists("architecture-def.json")) continue;
-            auto stored = read_definition(workspace);
-            if (!stored) {
-                ++unreadable;
-                continue;
-            }
-            const int number = save_number(*stored);
-            if (number < newest) ++went_back;
-            newest = std::max(newest, number);
-            if (stored->rule_violations != find_rule_violations(*stored)) ++disagreeing;
-        }
-    });
+    DefinitionWatcher watcher(workspace);
 
     int saves = 0;
     std::vector<std::string> failed_saves;
@@ -210,14 +214,13 @@ TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
         if (!reply) failed_saves.push_back(reply.error().message);
     }
     other.join();
-    reading = false;
-    reader.join();
+    watcher.stop();
 
     EXPECT_EQ(other_failure, "");
     EXPECT_EQ(failed_saves, std::vector<std::string>{});
-    EXPECT_EQ(went_back, 0);
-    EXPECT_EQ(disagreeing, 0);
-    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(watcher.went_back, 0);
+    EXPECT_EQ(watcher.disagreeing, 0);
+    EXPECT_EQ(watcher.unreadable, 0);
     ASSERT_EQ(other_replies.size(), requests.size());
     for (const auto& [id, reply] : other_replies) {
         EXPECT_TRUE(reply.body && !reply.body->empty()) << id << ": " << reply.error.value_or("");
