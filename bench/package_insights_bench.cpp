@@ -20,7 +20,7 @@
 
 #include "commands/workspace.hpp"
 #include "infra/scanner/package/graph/extraction.hpp"
-#include "infra/scanner/package/graph/loc.hpp"
+#include "infra/scanner/package/graph/line_count.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
