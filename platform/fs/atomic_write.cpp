@@ -44,8 +44,8 @@ public:
         static std::atomic<unsigned long> counter{0};
         std::string folder = folder_of(target);
         std::string name = target.substr(folder.size(), kept_name_length);
-        path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-                std::to_string(counter.fetch_add(1)) + ".tmp";
+        path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
+                ".tmp";
         // Private until it is complete: widened only just before the rename.
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_mode);
     }
@@ -97,7 +97,8 @@ Result<mode_t> final_mode(const std::string& path, IfExists if_exists) {
     if (if_exists == IfExists::fail) return Error{os_error_text(EEXIST)};
     if (S_ISREG(existing.st_mode)) return existing.st_mode & permission_bits;
     if (if_exists == IfExists::replace_regular_file) {
-        return Error{"not written: " + path + (S_ISLNK(existing.st_mode) ? " is a symbolic link" : " is not a regular file")};
+        return Error{"not written: " + path +
+                     (S_ISLNK(existing.st_mode) ? " is a symbolic link" : " is not a regular file")};
     }
     return new_file_mode & ~process_umask();
 }
