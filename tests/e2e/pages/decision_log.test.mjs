@@ -1,21 +1,13 @@
 // The decision log: the list, the form that records a decision and the
 // decision page.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp } from './app.mjs';
-import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
-
-const notice = 'Changes have been stored successfully.';
+import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
+import { definitionWithLayers, makeWorkspace, storedDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
-
-function stored(workspace) {
-	return JSON.parse(readFileSync(join(workspace, 'architecture-def.json'), 'utf8'));
-}
 
 async function decisionLog(decisions) {
 	const workspace = makeWorkspace({ members: { core: [] }, definition: { ...definitionWithLayers({}), decisions } });
@@ -46,12 +38,12 @@ describe('decision log', () => {
 		await window.page.getByRole('heading', { name: 'Add an Architecture Decisions' }).waitFor();
 		await window.page.getByLabel('Name').fill(' Use <b>events</b> ');
 		await window.page.getByLabel('Description').fill('line one\nline two');
-		await window.page.getByRole('button', { name: 'Save', exact: true }).click();
+		await window.page.locator('.section-body').getByRole('button', { name: 'Save' }).click();
 
 		await window.page.waitForURL(`${origin}/decisions`);
-		await window.page.getByText(notice).waitFor();
+		await window.page.getByText(storedNotice).waitFor();
 		const recorded = { name: ' Use <b>events</b> ', description: 'line one\nline two' };
-		assert.deepEqual(stored(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
+		assert.deepEqual(storedDefinition(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
 		assert.deepEqual(await rows(window), [
 			['first', 'one'],
 			[recorded.name, recorded.description]
@@ -85,10 +77,10 @@ describe('decision log', () => {
 			['Event sourcing', 'new text'],
 			['other', '']
 		]);
-		assert.deepEqual(stored(workspace).decisions, decisions, 'nothing stored before the save');
+		assert.deepEqual(storedDefinition(workspace).decisions, decisions, 'nothing stored before the save');
 		await window.page.locator('#savebtn').click();
-		await window.page.getByText(notice).waitFor();
-		assert.deepEqual(stored(workspace).decisions[0], { name: 'Event sourcing', description: 'new text' });
+		await window.page.getByText(storedNotice).waitFor();
+		assert.deepEqual(storedDefinition(workspace).decisions[0], { name: 'Event sourcing', description: 'new text' });
 		await window.close();
 	});
 
@@ -113,10 +105,10 @@ describe('decision log', () => {
 			await editors(window).nth(1).getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/decisions`);
 			assert.deepEqual(await rows(window), [['other', '']]);
-			assert.equal(stored(workspace).decisions.length, 3, 'deleting stores nothing');
+			assert.equal(storedDefinition(workspace).decisions.length, 3, 'deleting stores nothing');
 			await window.page.locator('#savebtn').click();
-			await window.page.getByText(notice).waitFor();
-			assert.deepEqual(stored(workspace).decisions, [decisions[0]]);
+			await window.page.getByText(storedNotice).waitFor();
+			assert.deepEqual(storedDefinition(workspace).decisions, [decisions[0]]);
 			await window.close();
 		}
 	});

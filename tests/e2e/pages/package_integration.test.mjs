@@ -1,21 +1,15 @@
 // The package integration page: the scanned packages taken into the
 // definition, removed from it, and a scan that fails.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp } from './app.mjs';
-import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
-
-const notice = 'Changes have been stored successfully.';
+import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
+import { definitionWithLayers, makeWorkspace, storedDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
-
-function stored(workspace) {
-	return JSON.parse(readFileSync(join(workspace, 'architecture-def.json'), 'utf8'));
-}
 
 // Entered through the start page and the menu; `beforeScan` runs before the
 // page is shown.
@@ -73,12 +67,12 @@ describe('package integration page', () => {
 
 		await section(window, 'Integrated').getByRole('searchbox').fill('A');
 		assert.deepEqual(await rowNames(window, 'Integrated'), ['app']);
-		assert.deepEqual(stored(workspace).packages, definition.packages, 'integrating stores nothing');
+		assert.deepEqual(storedDefinition(workspace).packages, definition.packages, 'integrating stores nothing');
 
 		await window.page.locator('#savebtn').click();
-		await window.page.getByText(notice).waitFor();
+		await window.page.getByText(storedNotice).waitFor();
 		const blank = { focus: null, description: '' };
-		assert.deepEqual(stored(workspace).packages, [
+		assert.deepEqual(storedDefinition(workspace).packages, [
 			...definition.packages,
 			{ name: 'my-core', dependencies: [], ...blank },
 			{ name: 'core', dependencies: [], ...blank },
@@ -98,10 +92,10 @@ describe('package integration page', () => {
 		await window.page.getByText('Integrated (2)').waitFor();
 
 		await row(window, 'Integrated', 'core').getByRole('button', { name: 'Remove' }).click();
-		await window.page.getByText(notice).waitFor();
+		await window.page.getByText(storedNotice).waitFor();
 		assert.deepEqual(await rowNames(window, 'Not integrated'), ['core']);
 		assert.deepEqual(await rowNames(window, 'Integrated'), ['app']);
-		const file = stored(workspace);
+		const file = storedDefinition(workspace);
 		assert.deepEqual(file.packages.map((record) => record.name), ['app']);
 		assert.deepEqual(file.layers.map((layer) => layer.packages), [['app'], []]);
 		assert.deepEqual(file.domains, definition.domains, 'domains keep their packages');
@@ -128,7 +122,7 @@ describe('package integration page', () => {
 	test("a failed scan shows the command's text and empty lists", async () => {
 		const workspace = makeWorkspace({ members: { core: [] }, definition: definitionWithLayers({}, ['core']) });
 		const window = await integrationPage(workspace, () =>
-			writeFileSync(join(workspace, 'Cargo.toml'), '[workspace]\nmembers = ["<b>missing</b>"]\n')
+			writeFileSync(join(workspace, 'Cargo.toml'), '[workspace]\nmembers = "<b>oops</b>"\n')
 		);
 		const expected = (await app.harness.invoke('scan_codebase', { path: workspace })).error;
 		assert.ok(expected);

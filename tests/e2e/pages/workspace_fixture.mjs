@@ -1,7 +1,7 @@
 // Folders for the page tests, in a fresh temporary folder, e.g.
 //   const root = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
 //   const crate = makeCrate('tool');
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -35,6 +35,11 @@ export function makeWorkspace({ members, definition } = { members: {} }) {
 		writeFileSync(join(root, 'architecture-def.json'), text);
 	}
 	return root;
+}
+
+// The definition as the workspace's file holds it now.
+export function storedDefinition(root) {
+	return JSON.parse(readFileSync(join(root, 'architecture-def.json'), 'utf8'));
 }
 
 export function makeCrate(name) {
