@@ -113,13 +113,19 @@ describe('decision log', () => {
 		}
 	});
 
-	test('a decision named "new" is listed but its row leads to the form', async () => {
-		const { window } = await decisionLog([{ name: 'new', description: 'kept' }]);
-		assert.deepEqual(await rows(window), [['new', 'kept']]);
-		await window.page.locator('tbody tr').first().click();
-		await window.page.waitForURL(`${origin}/decisions/new`);
-		await window.page.getByRole('heading', { name: 'Add an Architecture Decisions' }).waitFor();
-		assert.equal(await editors(window).count(), 0);
-		await window.close();
+	test('a decision named "new" or with an empty name is listed, and its row leads to the form or the list', async () => {
+		const cases = [
+			{ name: 'new', heading: 'Add an Architecture Decisions', paths: ['/decisions/new'] },
+			{ name: '', heading: 'Architecture Decisions', paths: ['/decisions', '/decisions/'] }
+		];
+		for (const { name, heading, paths } of cases) {
+			const { window } = await decisionLog([{ name, description: 'kept' }]);
+			assert.deepEqual(await rows(window), [[name, 'kept']]);
+			await window.page.locator('tbody tr').first().click();
+			await window.page.getByRole('heading', { name: heading, exact: true }).waitFor();
+			assert.ok(paths.includes(new URL(window.page.url()).pathname), window.page.url());
+			assert.equal(await editors(window).count(), 0);
+			await window.close();
+		}
 	});
 });
