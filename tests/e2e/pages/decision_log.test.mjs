@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
-import { definitionWithLayers, makeWorkspace, storedDefinition } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -43,7 +43,7 @@ describe('decision log', () => {
 		await window.page.waitForURL(`${origin}/decisions`);
 		await window.page.getByText(storedNotice).waitFor();
 		const recorded = { name: ' Use <b>events</b> ', description: 'line one\nline two' };
-		assert.deepEqual(storedDefinition(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
+		assert.deepEqual(readDefinition(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
 		assert.deepEqual(await rows(window), [
 			['first', 'one'],
 			[recorded.name, recorded.description]
@@ -77,10 +77,10 @@ describe('decision log', () => {
 			['Event sourcing', 'new text'],
 			['other', '']
 		]);
-		assert.deepEqual(storedDefinition(workspace).decisions, decisions, 'nothing stored before the save');
+		assert.deepEqual(readDefinition(workspace).decisions, decisions, 'nothing stored before the save');
 		await window.page.locator('#savebtn').click();
 		await window.page.getByText(storedNotice).waitFor();
-		assert.deepEqual(storedDefinition(workspace).decisions[0], { name: 'Event sourcing', description: 'new text' });
+		assert.deepEqual(readDefinition(workspace).decisions[0], { name: 'Event sourcing', description: 'new text' });
 		await window.close();
 	});
 
@@ -105,10 +105,10 @@ describe('decision log', () => {
 			await editors(window).nth(1).getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/decisions`);
 			assert.deepEqual(await rows(window), [['other', '']]);
-			assert.equal(storedDefinition(workspace).decisions.length, 3, 'deleting stores nothing');
+			assert.equal(readDefinition(workspace).decisions.length, 3, 'deleting stores nothing');
 			await window.page.locator('#savebtn').click();
 			await window.page.getByText(storedNotice).waitFor();
-			assert.deepEqual(storedDefinition(workspace).decisions, [decisions[0]]);
+			assert.deepEqual(readDefinition(workspace).decisions, [decisions[0]]);
 			await window.close();
 		}
 	});

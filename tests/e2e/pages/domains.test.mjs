@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, storedNotice, waitUntil } from './app.mjs';
-import { definitionWithLayers, makeWorkspace, storedDefinition } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'A domain with this name already exists.';
 
@@ -62,7 +62,7 @@ describe('domain list', () => {
 		await create(window, { name: ' Shipping ', description: 'parcels <b>and</b> more', type: 'Generic' });
 		await window.page.getByText(storedNotice).waitFor();
 		assert.deepEqual((await rows(window))[1], ['Shipping', 'parcels <b>and</b> more', 'Generic', '0']);
-		assert.deepEqual(storedDefinition(workspace).domains[1], domain(' Shipping ', { description: 'parcels <b>and</b> more', domain_type: 'Generic' }));
+		assert.deepEqual(readDefinition(workspace).domains[1], domain(' Shipping ', { description: 'parcels <b>and</b> more', domain_type: 'Generic' }));
 
 		// The dialog opens again emptied, with "Supporting" chosen.
 		await window.page.getByRole('button', { name: 'New Domain' }).click();
@@ -76,14 +76,14 @@ describe('domain list', () => {
 		await create(window, { name: 'billing', description: 'again' });
 		await waitUntil(() => window.alerts.includes(duplicateAlert));
 		assert.equal((await rows(window)).length, 2);
-		assert.equal(storedDefinition(workspace).domains.length, 2);
+		assert.equal(readDefinition(workspace).domains.length, 2);
 		await window.page.getByRole('button', { name: 'New Domain' }).click();
 		assert.equal(await dialog.getByLabel('Name').inputValue(), 'billing', 'the fields keep their values');
 		await dialog.getByRole('button', { name: 'Close' }).click();
 
 		await create(window, { name: 'stock' });
-		await waitUntil(async () => storedDefinition(workspace).domains.length === 3);
-		assert.equal(storedDefinition(workspace).domains[2].domain_type, 'Supporting');
+		await waitUntil(async () => readDefinition(workspace).domains.length === 3);
+		assert.equal(readDefinition(workspace).domains[2].domain_type, 'Supporting');
 		await window.close();
 	});
 });
@@ -112,7 +112,7 @@ describe('domain page', () => {
 		await window.page.waitForURL(`${origin}/domains/Billing%20%26%20Co`);
 		assert.equal(await editor.getByLabel('Name').inputValue(), 'Billing & Co');
 		await window.page.getByRole('heading', { name: 'Billing & Co Core' }).waitFor();
-		assert.deepEqual(storedDefinition(workspace).domains, domains, 'nothing stored before the save');
+		assert.deepEqual(readDefinition(workspace).domains, domains, 'nothing stored before the save');
 
 		await window.page.getByRole('link', { name: 'All Domains' }).click();
 		await window.page.waitForURL(`${origin}/domains`);
@@ -122,7 +122,7 @@ describe('domain page', () => {
 		]);
 		await window.page.locator('#savebtn').click();
 		await window.page.getByText(storedNotice).waitFor();
-		assert.deepEqual(storedDefinition(workspace).domains[0], {
+		assert.deepEqual(readDefinition(workspace).domains[0], {
 			name: 'Billing & Co',
 			description: 'invoices',
 			dsl: 'invoice, payment',
@@ -145,7 +145,7 @@ describe('domain page', () => {
 			await editors(window).first().getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/domains`);
 			assert.deepEqual((await rows(window)).map((row) => row[0]), ['other']);
-			assert.equal(storedDefinition(workspace).domains.length, 3, 'deleting stores nothing');
+			assert.equal(readDefinition(workspace).domains.length, 3, 'deleting stores nothing');
 			// The page of a name that no domain has shows no editor.
 			await window.page.goBack();
 			await window.page.getByRole('link', { name: 'All Domains' }).waitFor();

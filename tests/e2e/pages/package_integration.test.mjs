@@ -5,7 +5,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
-import { definitionWithLayers, makeWorkspace, storedDefinition } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -67,12 +67,12 @@ describe('package integration page', () => {
 
 		await section(window, 'Integrated').getByRole('searchbox').fill('A');
 		assert.deepEqual(await rowNames(window, 'Integrated'), ['app']);
-		assert.deepEqual(storedDefinition(workspace).packages, definition.packages, 'integrating stores nothing');
+		assert.deepEqual(readDefinition(workspace).packages, definition.packages, 'integrating stores nothing');
 
 		await window.page.locator('#savebtn').click();
 		await window.page.getByText(storedNotice).waitFor();
 		const blank = { focus: null, description: '' };
-		assert.deepEqual(storedDefinition(workspace).packages, [
+		assert.deepEqual(readDefinition(workspace).packages, [
 			...definition.packages,
 			{ name: 'my-core', dependencies: [], ...blank },
 			{ name: 'core', dependencies: [], ...blank },
@@ -95,7 +95,7 @@ describe('package integration page', () => {
 		await window.page.getByText(storedNotice).waitFor();
 		assert.deepEqual(await rowNames(window, 'Not integrated'), ['core']);
 		assert.deepEqual(await rowNames(window, 'Integrated'), ['app']);
-		const file = storedDefinition(workspace);
+		const file = readDefinition(workspace);
 		assert.deepEqual(file.packages.map((record) => record.name), ['app']);
 		assert.deepEqual(file.layers.map((layer) => layer.packages), [['app'], []]);
 		assert.deepEqual(file.domains, definition.domains, 'domains keep their packages');
