@@ -1,7 +1,8 @@
 // A fixed pool of worker threads, one per logical processor, that runs each
 // spawned task to completion, e.g.
 //   TaskPool::shared().spawn([] { answer(run_command()); });
-// Tasks never wait inside their body, so the pool size bounds how many run at once.
+// Tasks never wait on work queued behind them (see parallel_pieces.hpp), so
+// the pool size bounds how many run at once and the pool cannot deadlock.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +25,8 @@ public:
     TaskPool& operator=(const TaskPool&) = delete;
 
     void spawn(Task task);
+
+    unsigned worker_count() const { return static_cast<unsigned>(workers_.size()); }
 
     // The process-wide pool, created by its first use.
     static TaskPool& shared();
