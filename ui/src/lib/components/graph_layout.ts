@@ -46,8 +46,13 @@ export function measure(cy: cytoscape.Core): MeasuredGraph {
 
 // Resolves with the positions, or never when `cancel` runs first (the view
 // was removed while the worker was busy).
-export function arrangeInWorker(graph: MeasuredGraph): { positions: Promise<Positions>; cancel: () => void } {
-	const worker = new Worker(new URL('./graph_layout.worker.ts', import.meta.url), { type: 'module' });
+export function arrangeInWorker(graph: MeasuredGraph): {
+	positions: Promise<Positions>;
+	cancel: () => void;
+} {
+	const worker = new Worker(new URL('./graph_layout.worker.ts', import.meta.url), {
+		type: 'module'
+	});
 	const positions = new Promise<Positions>((resolve, reject) => {
 		worker.onmessage = (event: MessageEvent<Positions>) => resolve(event.data);
 		worker.onerror = (event) => reject(new Error(event.message));
@@ -63,7 +68,7 @@ export function arrangeInWorker(graph: MeasuredGraph): { positions: Promise<Posi
 export function applyLayout(cy: cytoscape.Core, positions: Positions): void {
 	cy.layout({
 		name: 'preset',
-		positions: (node: cytoscape.NodeSingular) => positions[node.id()],
+		positions,
 		fit: true,
 		padding: fitPadding
 	}).run();
@@ -71,9 +76,12 @@ export function applyLayout(cy: cytoscape.Core, positions: Positions): void {
 	if (leaves.empty() || leaves.some((node) => overlaps(node.boundingBox(), cy.extent()))) return;
 	const view = cy.extent();
 	const middle = { x: (view.x1 + view.x2) / 2, y: (view.y1 + view.y2) / 2 };
-	const distance = (node: cytoscape.NodeSingular) =>
-		Math.hypot(node.position('x') - middle.x, node.position('y') - middle.y);
-	const nearest = leaves.min((node) => distance(node)).ele;
+	let nearest = leaves.first();
+	let nearestDistance = Infinity;
+	leaves.forEach((node) => {
+		const distance = Math.hypot(node.position('x') - middle.x, node.position('y') - middle.y);
+		if (distance < nearestDistance) [nearest, nearestDistance] = [node, distance];
+	});
 	cy.center(nearest);
 }
 
