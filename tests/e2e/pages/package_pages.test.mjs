@@ -1,7 +1,7 @@
 // The package page and the single-crate page: the figures, the module
 // graph, the drawer "Package Details" and what each page stores.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
@@ -110,15 +110,26 @@ describe('package page', () => {
 		});
 
 		// The edit lives in the shared definition: the focus shares count it.
-		await window.page.getByRole('button', { name: 'close sidebar' }).click({ force: true });
+		await window.page.locator('[aria-label="close sidebar"]').click();
+		await drawer(window).getByRole('heading', { name: 'Package Details' }).waitFor({ state: 'hidden' });
 		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
 		await window.page.getByRole('tab', { name: 'Tab2' }).click();
 		assert.equal((await window.page.getByRole('progressbar', { name: 'Business' }).textContent()).trim(), '50%');
 		await window.close();
 	});
 
-	test('a package the definition does not list gets a stand-in record that is never stored', async () => {
-		const { window, workspace } = await packagePage(definitionWithLayers({}, ['app']), 'core');
+	test('a package the shared definition does not list gets a stand-in record that is never stored', async () => {
+		// The file gains core after the workspace was entered: the page's
+		// commands find it, the definition held in memory does not.
+		const workspace = makeWorkspace({ members, definition: definitionWithLayers({}, ['app']) });
+		const window = await app.openWindow();
+		await chooseWorkspace(window, workspace);
+		await window.page.waitForURL(`${origin}/overview`);
+		writeFileSync(join(workspace, 'architecture-def.json'), JSON.stringify(definitionWithLayers({}, ['app', 'core'])));
+		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
+		await window.page.getByRole('tab', { name: 'Tab2' }).click();
+		await window.page.locator('tbody tr').filter({ hasText: 'core' }).click();
+		await window.page.getByRole('button', { name: 'Edit' }).waitFor();
 		await openDrawer(window);
 		assert.equal(await drawer(window).getByLabel('Zuständigkeit').inputValue(), 'Single crate: core');
 		await drawer(window).getByLabel('Fokus').selectOption({ label: 'Technical' });
