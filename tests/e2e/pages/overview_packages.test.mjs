@@ -2,12 +2,12 @@
 // cards, the package graph, the coupling table, the focus shares and the
 // planned packages.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { arranged, drawn, tapNode } from './graph_drawing.mjs';
-import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -34,10 +34,6 @@ async function cardValues(window) {
 		values[title] = Number(await card(window, title).getByTestId('stat-value').textContent());
 	}
 	return values;
-}
-
-function storedDefinition(workspace) {
-	return JSON.parse(readFileSync(join(workspace, 'architecture-def.json'), 'utf8'));
 }
 
 // app -> mid -> core: instabilities 1, 0.5 and 0.
@@ -98,7 +94,7 @@ describe('overview', () => {
 
 		await card(window, 'Rule Violations').hover();
 		await waitUntil(() => window.callsOf('validation_handler').length === 1);
-		await waitUntil(() => storedDefinition(workspace).rule_violations.length === 1);
+		await waitUntil(() => readDefinition(workspace).rule_violations.length === 1);
 		await window.page.waitForTimeout(200);
 		assert.equal((await cardValues(window))['Rule Violations'], 0);
 		assert.equal(window.page.url(), `${origin}/overview`);
@@ -245,11 +241,11 @@ describe('planned packages', () => {
 		await window.page.getByRole('heading', { name: 'Planned Packages (1)' }).waitFor();
 		assert.deepEqual(await cards(window).locator('span').allTextContents(), ['gateway']);
 		await create(window, dialog, 'twin', ['mid', 'app']);
-		assert.deepEqual(storedDefinition(workspace).planned_packages, []);
+		assert.deepEqual(readDefinition(workspace).planned_packages, []);
 
 		await window.page.locator('#savebtn').click();
 		await window.page.getByText('Changes have been stored successfully.').waitFor();
-		assert.deepEqual(storedDefinition(workspace).planned_packages, [
+		assert.deepEqual(readDefinition(workspace).planned_packages, [
 			{ name: 'gateway', dependencies: [], focus: null, description: '' },
 			{ name: 'twin', dependencies: ['mid', 'app'], focus: null, description: '' }
 		]);

@@ -1,12 +1,12 @@
 // The package page and the single-crate page: the figures, the module
 // graph, the drawer "Package Details" and what each page stores.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { arranged, drawn } from './graph_drawing.mjs';
-import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeCrate, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -54,10 +54,6 @@ async function openDrawer(window) {
 	await drawer(window).getByRole('heading', { name: 'Package Details' }).waitFor();
 }
 
-function storedPackages(workspace) {
-	return JSON.parse(readFileSync(join(workspace, 'architecture-def.json'), 'utf8')).packages;
-}
-
 describe('package page', () => {
 	test("shows the package's figures, breadcrumb and module graph", async () => {
 		const { window, workspace } = await packagePage(definitionWithLayers({}, ['app', 'core']), 'app');
@@ -102,7 +98,7 @@ describe('package page', () => {
 		await focus.selectOption({ label: 'Domain specific' });
 		await drawer(window).locator('#savebtn').click();
 		await window.page.getByText('Changes have been stored successfully.').waitFor();
-		assert.deepEqual(storedPackages(workspace)[1], {
+		assert.deepEqual(readDefinition(workspace).packages[1], {
 			name: 'core',
 			dependencies: [],
 			focus: 'Business',
@@ -136,7 +132,7 @@ describe('package page', () => {
 		await drawer(window).locator('#savebtn').click();
 		await window.page.getByText('Changes have been stored successfully.').waitFor();
 		assert.deepEqual(
-			storedPackages(workspace).map((record) => record.name),
+			readDefinition(workspace).packages.map((record) => record.name),
 			['app']
 		);
 		await window.close();
