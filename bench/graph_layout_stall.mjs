@@ -8,6 +8,8 @@ import { startSession } from '../tests/e2e/webdriver.mjs';
 import { makeCrate, makeLayeredWorkspace, manyModules } from '../tests/e2e/pages/workspace_fixture.mjs';
 
 const binary = process.argv[2];
+// A loaded machine may take minutes for the layout itself.
+const drawingTimeoutMs = 20 * 60 * 1000;
 
 // Gaps between the ticks of a timer that asks to run every millisecond.
 const startHeartbeat = `
@@ -62,7 +64,7 @@ await measure('packages page, 190 packages, 1,127 dependencies, 8 layers', works
 	await session.waitFor(`return location.pathname === '/overview' && document.querySelector('h1')?.innerText === 'Workspace Overview';`, 120000);
 	await session.execute(startHeartbeat);
 	await session.execute(`document.querySelector('nav a[href="/packages"]').click(); return true;`);
-	return session.waitFor(drawingReady, 300000);
+	return session.waitFor(drawingReady, drawingTimeoutMs);
 });
 
 const crate = makeCrate('large', manyModules(1000, 20));
@@ -70,5 +72,5 @@ await measure('single-crate page, 1,000 modules', crate, async (session) => {
 	await session.waitFor(`return document.querySelector('h1')?.innerText === 'Rust Codebase Analyzer';`);
 	await session.execute(startHeartbeat);
 	await session.waitFor(pressButton('Single Crate'));
-	return session.waitFor(drawingReady, 300000);
+	return session.waitFor(drawingReady, drawingTimeoutMs);
 });

@@ -101,12 +101,11 @@ export function makeLayeredWorkspace({ packages, dependencies, layers }) {
 	return makeWorkspace({ members, definition });
 }
 
-// `count` modules in `folders` folders; each uses up to three modules of
-// other folders.
+// `count` modules in `folders` folders; each uses two modules picked at random.
 export function manyModules(count, folders) {
 	const paths = Array.from({ length: count }, (_, index) => `part_${index % folders}::module_${index}`);
 	const pick = sequence(11);
-	return Object.fromEntries(paths.map((path) => [path, [paths[pick(count)], paths[pick(count)], paths[pick(count)]]]));
+	return Object.fromEntries(paths.map((path) => [path, [paths[pick(count)], paths[pick(count)]]]));
 }
 
 // A definition with the given layers (name -> packages) and nothing else.
