@@ -15,6 +15,8 @@ export default defineConfig({
 	},
 	// In the build folder when CMake builds (the default otherwise).
 	cacheDir: process.env.CORVANE_VITE_CACHE ?? 'node_modules/.vite',
+	// The graph layout's worker imports Cytoscape as a module.
+	worker: { format: 'es' },
 	// The shell's development server, used only by development builds.
 	server: { port: 1420, strictPort: true }
 });

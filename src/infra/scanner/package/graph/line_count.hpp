@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/result/result.hpp"
+#include "platform/runtime/parallel_pieces.hpp"
 
 namespace corvane {
 
@@ -15,6 +16,8 @@ namespace corvane {
 // at the first failure: a walk entry that cannot be read, a source that
 // cannot be read ("Is a directory (os error 21)" for a folder named x.rs),
 // or one that is not UTF-8 ("stream did not contain valid UTF-8").
-Result<std::uint64_t> count_lines_of_code(const std::string& path);
+// The files are read on up to `threads` threads, the caller's among them,
+// each holding one piece of one file at a time.
+Result<std::uint64_t> count_lines_of_code(const std::string& path, unsigned threads = pool_threads());
 
 }  // namespace corvane
