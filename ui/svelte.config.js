@@ -1,8 +1,8 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
 
-// A build writes only into its build folder, whose paths CMake passes; run by
-// hand, the page build goes to build/ and SvelteKit's files to .svelte-kit/.
+// The page build goes to the build folder that CMake passes; run by hand,
+// to build/.
 const output = process.env.CORVANE_PAGES_OUTPUT ?? 'build';
 
 /** @type {import('@sveltejs/kit').Config} */
@@ -13,7 +13,6 @@ const config = {
 		// without a shell of their own (index.html holds the start page); the
 		// desktop shell embeds that folder.
 		adapter: adapter({ pages: output, assets: output, fallback: 'fallback.html', strict: true }),
-		outDir: process.env.CORVANE_KIT_DIR ?? '.svelte-kit',
 		// Absolute /_app/ paths: with relative ones an address with a trailing
 		// slash would load a page shell as a script.
 		paths: { relative: false }
