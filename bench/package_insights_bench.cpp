@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/loc.hpp"
 #include "support/registry_crates.hpp"
@@ -110,10 +111,10 @@ void module_graph_figures(const std::vector<std::string>& crates) {
         std::vector<std::string> files = rust_files(crate + "/src");
         if (files.empty()) continue;
         std::size_t bytes = 0;
-        for (const auto& file : files) bytes += fs::read_file(file).value().size();
+        for (const auto& file : files) bytes += fs::read_file(file, rust_source_size_limit).value().size();
         auto [ours, parse] = best_times([&] { extract_package_graph(crate); },
                                         [&] {
-                                            for (const auto& file : files) parser.parses(fs::read_file(file).value());
+                                            for (const auto& file : files) parser.parses(fs::read_file(file, rust_source_size_limit).value());
                                         });
         std::string name = crate.substr(crate.rfind('/') + 1);
         std::printf("%-40s %6zu %8zu %10.2f %10.2f %6.2f\n", name.c_str(), files.size(), bytes / 1024, ours * 1e3,

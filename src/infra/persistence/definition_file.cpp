@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 
+#include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/os_error.hpp"
@@ -123,7 +124,7 @@ Result<void> replace_file(const std::string& target, std::string_view bytes, Rep
 }
 
 Result<ArchitectureConfig> read_definition(const std::string& file_path) {
-    auto content = fs::read_text_file(file_path);
+    auto content = fs::read_text_file(file_path, definition_size_limit);
     if (!content) return std::move(content).error();
     return config_from_text(*content);
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/module_path.hpp"
 #include "infra/scanner/package/graph/use_resolution.hpp"
 #include "platform/fs/file_reader.hpp"
@@ -79,7 +80,7 @@ DependencyGraph extract_package_graph(const std::string& package_folder) {
     thread_local syntax::RustParser parser;
     std::vector<std::string> flattened;
     for (const SourceFile& source : sources) {
-        auto text = fs::read_text_file(source.path);
+        auto text = fs::read_text_file(source.path, rust_source_size_limit);
         if (!text) continue;
         auto uses = parser.top_level_uses(*text);
         if (!uses) continue;

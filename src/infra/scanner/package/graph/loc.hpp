@@ -14,7 +14,8 @@ namespace corvane {
 // Line feeds, plus one for a non-empty file that does not end in one. Stops
 // at the first failure: a walk entry that cannot be read, a source that
 // cannot be read ("Is a directory (os error 21)" for a folder named x.rs),
-// or one that is not UTF-8 ("stream did not contain valid UTF-8").
+// one over the size limit of Rust sources ("the file is larger than the
+// limit of 32 MiB"), or one that is not UTF-8 ("stream did not contain valid UTF-8").
 Result<std::uint64_t> count_lines_of_code(const std::string& path);
 
 }  // namespace corvane
