@@ -16,7 +16,7 @@
 
 #include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/extraction.hpp"
-#include "infra/scanner/package/graph/loc.hpp"
+#include "infra/scanner/package/graph/line_count.hpp"
 #include "support/registry_crates.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"

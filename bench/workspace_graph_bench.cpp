@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "support/cargo_reference.hpp"
 #include "support/median_time.hpp"
 #include "support/synthetic_workspace.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "infra/persistence/definition_file.hpp"
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "lib/command_table.hpp"
 #include "support/median_time.hpp"
 #include "support/synthetic_workspace.hpp"

@@ -1,9 +1,9 @@
 #include "commands/packages.hpp"
 
 #include "infra/scanner/manifest_reader.hpp"
-#include "infra/scanner/package/graph/loc.hpp"
+#include "infra/scanner/package/graph/line_count.hpp"
 #include "infra/scanner/package_lookup.hpp"
-#include "services/package/vizualization/cytoscape.hpp"
+#include "services/package/visualization/cytoscape.hpp"
 #include "services/workspace/metrics.hpp"
 
 namespace corvane::commands {

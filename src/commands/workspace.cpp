@@ -3,11 +3,11 @@
 #include <chrono>
 
 #include "infra/persistence/definition_file.hpp"
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
 #include "infra/scanner/workspace/graph_extraction/graph_creation.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "model/timestamp.hpp"
 #include "services/workspace/metrics.hpp"
-#include "services/workspace/vizualization.hpp"
+#include "services/workspace/visualization.hpp"
 
 namespace corvane::commands {
 namespace {

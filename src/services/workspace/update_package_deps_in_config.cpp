@@ -1,6 +1,6 @@
 #include "services/workspace/update_package_deps_in_config.hpp"
 
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 
 namespace corvane {
 

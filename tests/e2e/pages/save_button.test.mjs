@@ -1,12 +1,14 @@
 // The save button: its notice, its failure dialog and the order of saves.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { loadPageModule } from './page_module.mjs';
 import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
 
 const notice = 'Changes have been stored successfully.';
+const pressModule = 'ui/src/lib/components/press_save_button.ts';
 
 let app;
 before(async () => (app = await startApp()));
@@ -71,6 +73,60 @@ describe('save button', () => {
 		first.open();
 		await waitUntil(() => window.callsOf('save_architecture_config').length === 2);
 		await window.page.getByText(notice).waitFor();
+		await window.close();
+	});
+
+	test('a failed save does not hold up the save made after it', async () => {
+		const { window, workspace, save } = await onDecisionLog();
+		const first = window.gate('save_architecture_config');
+		await save.click();
+		await first.arrived;
+		await save.click();
+
+		// The first save fails: the workspace has lost its manifest meanwhile.
+		const manifest = join(workspace, 'Cargo.toml');
+		const manifestText = readFileSync(manifest);
+		rmSync(manifest);
+		const second = window.gate('save_architecture_config');
+		first.open();
+		await second.arrived;
+		writeFileSync(manifest, manifestText);
+		second.open();
+
+		await window.page.getByRole('dialog').getByText('Failed to save the changes.').waitFor();
+		await window.page.getByText(notice).waitFor();
+		assert.equal(window.callsOf('save_architecture_config').length, 2);
+		await window.close();
+	});
+});
+
+describe('pressing the save button from page code', () => {
+	const press = (window) =>
+		window.page.evaluate((source) => window.pageModules[source].pressSaveButton(), pressModule);
+
+	test('stores through the shown button, with its notice', async () => {
+		const { window, workspace } = await onDecisionLog();
+		await loadPageModule(window.page, pressModule);
+		await press(window);
+		await window.page.getByText(notice).waitFor();
+		const saves = window.callsOf('save_architecture_config');
+		assert.equal(saves.length, 1);
+		assert.equal(saves[0].args.path, workspace);
+		assert.deepEqual(saves[0].args.payload.layers, [{ name: 'base', description: '', packages: ['core'] }]);
+		await window.close();
+	});
+
+	test('stores nothing and shows nothing where no save button is shown', async () => {
+		const { window } = await onDecisionLog();
+		await window.page.getByRole('link', { name: 'Workspace', exact: true }).click();
+		await window.page.waitForURL(`${origin}/overview`);
+		assert.equal(await window.page.locator('#savebtn').count(), 0);
+		await loadPageModule(window.page, pressModule);
+		await press(window);
+		await window.page.waitForTimeout(300);
+		assert.equal(window.callsOf('save_architecture_config').length, 0);
+		assert.equal(await window.page.getByRole('status').count(), 0);
+		assert.equal(await window.page.getByRole('dialog').count(), 0);
 		await window.close();
 	});
 });

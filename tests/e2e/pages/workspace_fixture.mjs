@@ -1,9 +1,12 @@
 // Folders for the page tests, in a fresh temporary folder, e.g.
 //   const root = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
 //   const crate = makeCrate('tool');
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { isDeepStrictEqual } from 'node:util';
+import { waitUntil } from './app.mjs';
 
 const made = [];
 process.on('exit', () => made.forEach((folder) => rmSync(folder, { recursive: true, force: true })));
@@ -35,6 +38,18 @@ export function makeWorkspace({ members, definition } = { members: {} }) {
 		writeFileSync(join(root, 'architecture-def.json'), text);
 	}
 	return root;
+}
+
+// The definition stored in the workspace, as an object.
+export function readDefinition(root) {
+	return JSON.parse(readFileSync(join(root, 'architecture-def.json'), 'utf8'));
+}
+
+// Waits until a save of the page has stored what `pick` takes from the
+// definition, e.g. `await waitForStored(root, (d) => d.rules, [])`.
+export async function waitForStored(root, pick, expected) {
+	const matches = () => isDeepStrictEqual(pick(readDefinition(root)), expected);
+	await waitUntil(matches).catch(() => assert.deepEqual(pick(readDefinition(root)), expected));
 }
 
 export function makeCrate(name) {

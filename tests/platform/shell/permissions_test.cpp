@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/application_context.hpp"
 #include "platform/shell/pattern_match.hpp"
-#include "ui/config/application_context.hpp"
 
 namespace corvane::shell {
 namespace {

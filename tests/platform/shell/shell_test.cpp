@@ -8,11 +8,11 @@
 #include <iterator>
 #include <thread>
 
+#include "app/application_context.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
 #include "platform/shell/plugins/opener_plugin.hpp"
-#include "ui/config/application_context.hpp"
 
 namespace corvane::shell {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "infra/scanner/package/graph/extraction.hpp"
-#include "infra/scanner/package/graph/loc.hpp"
+#include "infra/scanner/package/graph/line_count.hpp"
 #include "support/command_output.hpp"
 #include "support/registry_crates.hpp"
-#include "services/package/vizualization/cytoscape.hpp"
+#include "services/package/visualization/cytoscape.hpp"
 
 namespace corvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "support/cargo_reference.hpp"
 #include "support/temporary_folder.hpp"
 

@@ -1,13 +1,8 @@
-import { invoke } from '$lib/bridge/invoke';
-import { commandOrError } from '$lib/bridge/loader';
-import type { CytoscapeData } from '$lib/model/results';
+import { getLayerGraphData } from '$lib/bridge/commands';
+import { asIs, commandOrError } from '$lib/bridge/loader';
 import { workspacePath } from '$lib/state/workspace.svelte';
 import type { PageLoad } from './$types';
 
 export const load: PageLoad = async () => ({
-	layerVizData: await commandOrError(
-		invoke<CytoscapeData>('get_layer_graph_data', { path: workspacePath.current }),
-		500,
-		(rejection) => rejection
-	)
+	layerVizData: await commandOrError(getLayerGraphData(workspacePath.current), 500, asIs)
 });

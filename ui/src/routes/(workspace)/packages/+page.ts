@@ -1,21 +1,20 @@
-import { invoke } from '$lib/bridge/invoke';
+import {
+	getWorkspaceGraphData,
+	handleWorkspaceMetricRequest,
+	scanCodebase
+} from '$lib/bridge/commands';
 import { commandOrError, fetchFailed } from '$lib/bridge/loader';
-import type { CytoscapeData, ScanResult, WorkspaceMetrics } from '$lib/model/results';
 import { workspacePath } from '$lib/state/workspace.svelte';
 import type { PageLoad } from './$types';
 
 export const load: PageLoad = async () => {
 	const path = workspacePath.current;
-	await commandOrError(invoke<ScanResult>('scan_codebase', { path }), 500, fetchFailed);
-	const metrics = await commandOrError(
-		invoke<WorkspaceMetrics>('handle_workspace_metric_request', { path }),
-		500,
-		fetchFailed
-	);
+	await commandOrError(scanCodebase(path), 500, fetchFailed);
+	const metrics = await commandOrError(handleWorkspaceMetricRequest(path), 500, fetchFailed);
 	const cytoscapeData = await commandOrError(
-		invoke<CytoscapeData>('get_workspace_graph_data', { path }),
+		getWorkspaceGraphData(path),
 		500,
-		(rejection) => `Failed to create diagram data: ${rejection}`
+		(text) => `Failed to create diagram data: ${text}`
 	);
 	return { metrics, cytoscapeData };
 };

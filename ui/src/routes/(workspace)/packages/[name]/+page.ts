@@ -1,20 +1,19 @@
-import { invoke } from '$lib/bridge/invoke';
+import { handleGraphRequest, handleMetricRequest } from '$lib/bridge/commands';
 import { commandOrError, fetchFailed } from '$lib/bridge/loader';
-import type { PackageGraphData, PackageMetrics } from '$lib/model/results';
 import { workspacePath } from '$lib/state/workspace.svelte';
 import type { PageLoad } from './$types';
 
 export const prerender = false;
 
 export const load: PageLoad = async ({ params }) => {
-	const args = { packageName: params.name, path: workspacePath.current };
+	const path = workspacePath.current;
 	const packageMetrics = await commandOrError(
-		invoke<PackageMetrics>('handle_metric_request', args),
+		handleMetricRequest(params.name, path),
 		500,
 		fetchFailed
 	);
 	const graphResponse = await commandOrError(
-		invoke<PackageGraphData>('handle_graph_request', args),
+		handleGraphRequest(params.name, path),
 		400,
 		fetchFailed
 	);

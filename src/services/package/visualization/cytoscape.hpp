@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graph/dependency_graph.hpp"
-#include "infra/scanner/package/graph/tree_transformation.hpp"
+#include "infra/scanner/package/graph/module_tree.hpp"
 #include "model/results.hpp"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "infra/scanner/package/graph/loc.hpp"
+#include "infra/scanner/package/graph/line_count.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 #include <exception>
 #include <iostream>
@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "app/application_context.hpp"
 #include "infra/tracking/usage_event.hpp"
 #include "lib/dispatch_command.hpp"
 #include "platform/runtime/thread_with_stack.hpp"
@@ -14,7 +15,6 @@
 #include "platform/shell/plugins/file_plugin.hpp"
 #include "platform/shell/plugins/opener_plugin.hpp"
 #include "platform/shell/run_options.hpp"
-#include "ui/config/application_context.hpp"
 
 namespace corvane {
 namespace {

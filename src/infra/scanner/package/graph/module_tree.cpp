@@ -1,4 +1,4 @@
-#include "infra/scanner/package/graph/tree_transformation.hpp"
+#include "infra/scanner/package/graph/module_tree.hpp"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "services/package/vizualization/cytoscape.hpp"
+#include "services/package/visualization/cytoscape.hpp"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "ui/config/application_context.hpp"
+#include "app/application_context.hpp"
 
 #include <array>
 #include <string_view>

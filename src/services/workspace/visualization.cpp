@@ -1,4 +1,4 @@
-#include "services/workspace/vizualization.hpp"
+#include "services/workspace/visualization.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "services/workspace/vizualization.hpp"
+#include "services/workspace/visualization.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "infra/scanner/workspace/graph_extraction/filter.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 
 #include <gtest/gtest.h>
 
