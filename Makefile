@@ -28,6 +28,7 @@ DEBIAN_PACKAGES := \
 	webkit2gtk-driver \
 	chromium \
 	clang \
+	clang-format \
 	libclang-rt-14-dev \
 	x11-utils \
 	librust-tokio-dev \

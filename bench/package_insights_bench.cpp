@@ -1,32 +1,39 @@
-// Lines of code beside `wc -l`, and module graphs beside a bare tree-sitter
-// parse, on the real crates that Debian installs under /usr/share/cargo/registry.
-// Each figure is the best of a few runs with warm caches.
-#include <dirent.h>
+// The line count beside `wc -l`, and the module graph beside a single-threaded
+// read and parse of the same files, on one large package made from real
+// code: its "src" holds the sources of every crate that Debian installs
+// under /usr/share/cargo/registry. Then a package of one file, where work
+// shared out must cost nothing, and two inputs whose cost once grew with the
+// square of their size. Each figure is the best of a few runs, warm caches.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "commands/workspace.hpp"
 #include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/line_count.hpp"
-#include "support/registry_crates.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
+#include "support/registry_crates.hpp"
+#include "support/temporary_folder.hpp"
 
 extern char** environ;
 
 namespace {
 
 using namespace corvane;
+using testing::TemporaryFolder;
 
 constexpr int runs = 5;
 
@@ -34,6 +41,12 @@ double seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double best_seconds(int count, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int run = 0; run < count; ++run) best = std::min(best, seconds(work));
+    return best;
 }
 
 struct Times {
@@ -56,7 +69,8 @@ std::vector<std::string> rust_files(const std::string& folder) {
     std::vector<std::string> files;
     fs::Walker walker(folder);
     while (auto entry = walker.next()) {
-        if (*entry && (*entry)->extension() == "rs") files.push_back((*entry)->path);
+        if (*entry && (*entry)->extension() == "rs" && (*entry)->type == fs::EntryType::file)
+            files.push_back((*entry)->path);
     }
     return files;
 }
@@ -81,73 +95,121 @@ void run_wc(const std::vector<std::string>& files) {
     }
 }
 
-void line_count_figures(const std::vector<std::string>& crates) {
-    std::vector<std::string> files;
+// Every source file of every crate, below src/<crate>/ of one package.
+void write_large_package(const TemporaryFolder& package, const std::vector<std::string>& crates) {
     for (const auto& crate : crates) {
-        auto more = rust_files(crate);
-        files.insert(files.end(), more.begin(), more.end());
-    }
-    std::uint64_t lines = 0;
-    auto [ours, reference] = best_times(
-        [&] {
-            lines = 0;
-            for (const auto& crate : crates) lines += count_lines_of_code(crate).value();
-        },
-        [&] { run_wc(files); });
-    std::printf("count_lines_of_code: %zu crates, %zu files, %llu lines: %.1f ms; wc -l %.1f ms; ratio %.2f (target <= 1.20)\n",
-                crates.size(), files.size(), static_cast<unsigned long long>(lines), ours * 1e3, reference * 1e3,
-                ours / reference);
-}
-
-// The reference reads and parses each file of the crate's "src" folder, as
-// a command-line parse of those files would; it neither walks nor resolves.
-void module_graph_figures(const std::vector<std::string>& crates) {
-    syntax::RustParser parser;
-    double total_ours = 0, total_parse = 0, worst = 0;
-    std::string worst_crate;
-    std::size_t total_bytes = 0;
-    std::printf("%-40s %6s %8s %10s %10s %6s\n", "module graph", "files", "KiB", "ours ms", "parse ms", "ratio");
-    for (const auto& crate : crates) {
-        std::vector<std::string> files = rust_files(crate + "/src");
-        if (files.empty()) continue;
-        std::size_t bytes = 0;
-        for (const auto& file : files) bytes += fs::read_file(file, rust_source_size_limit).value().size();
-        auto [ours, parse] = best_times([&] { extract_package_graph(crate); },
-                                        [&] {
-                                            for (const auto& file : files) parser.parses(fs::read_file(file, rust_source_size_limit).value());
-                                        });
         std::string name = crate.substr(crate.rfind('/') + 1);
-        std::printf("%-40s %6zu %8zu %10.2f %10.2f %6.2f\n", name.c_str(), files.size(), bytes / 1024, ours * 1e3,
-                    parse * 1e3, ours / parse);
-        total_ours += ours;
-        total_parse += parse;
-        total_bytes += bytes;
-        if (ours / parse > worst) {
-            worst = ours / parse;
-            worst_crate = name;
+        for (const auto& file : rust_files(crate)) {
+            std::string target = package.path_of("src/" + name + file.substr(crate.size()));
+            std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+            std::filesystem::copy_file(file, target);
         }
     }
-    std::printf("module graph, all crates: %.1f MiB: %.0f ms; read and parse %.0f ms (%.1f MB/s); ratio %.2f "
-                "(target <= 1.30); highest %.2f (%s)\n",
-                total_bytes / 1048576.0, total_ours * 1e3, total_parse * 1e3, total_bytes / total_parse / 1e6,
-                total_ours / total_parse, worst, worst_crate.c_str());
+}
+
+bool large_package_figures(const std::vector<std::string>& crates) {
+    TemporaryFolder package;
+    write_large_package(package, crates);
+    std::vector<std::string> files = rust_files(package.path());
+    std::size_t bytes = 0;
+    for (const auto& file : files) bytes += fs::read_file(file, rust_source_size_limit).value().size();
+    std::printf("large package: %zu crates, %zu files, %.1f MiB, %u threads\n", crates.size(), files.size(),
+                bytes / 1048576.0, pool_threads());
+
+    std::uint64_t lines = 0;
+    Times count = best_times([&] { lines = count_lines_of_code(package.path()).value(); }, [&] { run_wc(files); });
+    double count_ratio = count.ours / count.reference;
+    std::printf("  line count:   %8.1f ms; wc -l %8.1f ms; ratio %.2f (goal <= 0.40); %llu lines\n", count.ours * 1e3,
+                count.reference * 1e3, count_ratio, static_cast<unsigned long long>(lines));
+
+    syntax::RustParser parser;
+    std::size_t modules = 0;
+    Times graph = best_times([&] { modules = extract_package_graph(package.path()).size(); },
+                             [&] {
+                                 for (const auto& file : files) parser.parses(fs::read_file(file, rust_source_size_limit).value());
+                             });
+    double graph_ratio = graph.ours / graph.reference;
+    std::printf("  module graph: %8.1f ms; single-threaded read and parse %8.1f ms (%.1f MB/s); ratio %.2f "
+                "(goal <= 0.25); %zu modules\n",
+                graph.ours * 1e3, graph.reference * 1e3, bytes / graph.reference / 1e6, graph_ratio, modules);
+    return count_ratio <= 0.40 && graph_ratio <= 0.25;
+}
+
+// The caller alone is the path of a package of one file before the work was
+// shared out; all threads must not be slower there.
+void one_file_figures() {
+    TemporaryFolder package;
+    package.write("src/lib.rs", "use crate::lib;\nuse std::fmt;\npub fn f() {}\n");
+    constexpr int repeats = 2000;
+    auto repeated = [](const std::function<void()>& work) {
+        return [work] {
+            for (int i = 0; i < repeats; ++i) work();
+        };
+    };
+    Times count = best_times(repeated([&] { (void)count_lines_of_code(package.path()); }),
+                             repeated([&] { (void)count_lines_of_code(package.path(), 1); }));
+    Times graph = best_times(repeated([&] { extract_package_graph(package.path()); }),
+                             repeated([&] { extract_package_graph(package.path(), 1); }));
+    std::printf("one-file package, all threads beside the caller alone: line count %.1f us / %.1f us, ratio %.2f; "
+                "module graph %.1f us / %.1f us, ratio %.2f (goal <= 1.0 each)\n",
+                count.ours / repeats * 1e6, count.reference / repeats * 1e6, count.ours / count.reference,
+                graph.ours / repeats * 1e6, graph.reference / repeats * 1e6, graph.ours / graph.reference);
+}
+
+// `use crate::{m0, ..., m(n-1)};` with n files: four times the files should
+// take about four times as long.
+double many_uses_seconds(std::size_t count) {
+    TemporaryFolder package;
+    std::string group;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name = "m" + std::to_string(i);
+        package.write("src/" + name + ".rs");
+        group += name + ",";
+    }
+    package.write("src/lib.rs", "use crate::{" + group + "};\n");
+    return best_seconds(3, [&] { extract_package_graph(package.path()); });
+}
+
+// A chain of folders "d" `depth` levels deep beside a workspace's one
+// package, made and removed one level at a time through descriptors, as a
+// path this long cannot be named in one call.
+double deep_scan_seconds(std::size_t depth) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"a\"]\n").package("a", "a");
+    int folder = ::open(workspace.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t level = 0; level < depth && folder >= 0; ++level) {
+        ::mkdirat(folder, "d", 0755);
+        int below = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = below;
+    }
+    double time = best_seconds(3, [&] { (void)commands::scan_codebase(workspace.path()); });
+    for (std::size_t level = 0; level < depth && folder >= 0; ++level) {
+        int above = ::openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = above;
+        if (folder >= 0) ::unlinkat(folder, "d", AT_REMOVEDIR);
+    }
+    if (folder >= 0) ::close(folder);
+    return time;
 }
 
 }  // namespace
 
-// Optional arguments keep only the crates whose folder name holds one of them.
-int main(int argc, char** argv) {
+int main() {
     auto crates = testing::registry_crates();
-    if (argc > 1) {
-        std::erase_if(crates, [&](const std::string& crate) {
-            return std::none_of(argv + 1, argv + argc, [&](const char* part) { return crate.find(part) != std::string::npos; });
-        });
-    }
     if (crates.empty()) {
         std::printf("no crates under %s: install the librust-*-dev packages (make deps)\n", testing::cargo_registry);
         return 0;
     }
-    line_count_figures(crates);
-    module_graph_figures(crates);
+    bool goals_met = large_package_figures(crates);
+    one_file_figures();
+    double uses_small = many_uses_seconds(10'000), uses_large = many_uses_seconds(40'000);
+    std::printf("use crate::{m0, ..}: 10,000 files %.0f ms, 40,000 files %.0f ms, growth %.1f (linear: about 4)\n",
+                uses_small * 1e3, uses_large * 1e3, uses_large / uses_small);
+    double deep_small = deep_scan_seconds(10'000), deep_large = deep_scan_seconds(40'000);
+    std::printf("scan beside folders 10,000 levels deep %.0f ms, 40,000 levels %.0f ms, growth %.1f (linear: about 4)\n",
+                deep_small * 1e3, deep_large * 1e3, deep_large / deep_small);
+    if (!goals_met) std::printf("the large package misses a goal\n");
     return 0;
 }

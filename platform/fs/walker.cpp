@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <deque>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fs/os_error.hpp"
@@ -51,15 +53,29 @@ Error entry_error(const std::string& path, int error_number) {
     return make_error(text::to_utf8_lossy(path) + ": " + os_error_text(error_number));
 }
 
+// What tells one folder from another whatever the path that reached it: a
+// bind mount or a FUSE file system can show a folder again below itself.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+struct FolderIdentityHash {
+    std::size_t operator()(const FolderIdentity& identity) const {
+        return std::hash<dev_t>()(identity.device) * 31 + std::hash<ino_t>()(identity.inode);
+    }
+};
+
 // A folder whose listing is under way: read from its open handle, or from
 // the names read ahead when the handle had to be closed.
 class Folder {
 public:
-    Folder(std::string path, std::size_t depth, DIR* handle)
-        : path_(std::move(path)), depth_(depth), handle_(handle) {}
+    Folder(std::string path, std::size_t depth, DIR* handle, FolderIdentity identity)
+        : path_(std::move(path)), depth_(depth), handle_(handle), identity_(identity) {}
     ~Folder() { close(); }
     Folder(Folder&& other) noexcept
-        : path_(std::move(other.path_)), depth_(other.depth_), handle_(other.handle_),
+        : path_(std::move(other.path_)), depth_(other.depth_), handle_(other.handle_), identity_(other.identity_),
           ahead_(std::move(other.ahead_)) {
         other.handle_ = nullptr;
     }
@@ -69,6 +85,7 @@ public:
 
     const std::string& path() const { return path_; }
     std::size_t depth() const { return depth_; }
+    const FolderIdentity& identity() const { return identity_; }
     bool is_open() const { return handle_ != nullptr; }
     int descriptor() const { return ::dirfd(handle_); }
 
@@ -129,6 +146,7 @@ private:
     std::string path_;
     std::size_t depth_;
     DIR* handle_;
+    FolderIdentity identity_;
     std::deque<Child> ahead_;
 };
 
@@ -170,6 +188,11 @@ struct Walker::State {
     WalkOptions options;
     bool started = false;
     std::vector<Folder> folders;  // the open path from the start downwards
+    // Handles are closed oldest first, so the open folders are always the
+    // last ones of `folders`: counting them keeps entering a folder as cheap
+    // at depth 40,000 as at depth 1.
+    std::size_t open_folders = 0;
+    std::unordered_set<FolderIdentity, FolderIdentityHash> on_path;  // of every entry of `folders`
     std::optional<Error> pending;  // an entry's folder that could not be opened
 
     bool descends_below(std::size_t depth) const {
@@ -182,24 +205,38 @@ struct Walker::State {
         WalkEntry entry{start, type_of_mode(status.st_mode), 0};
         if (entry.type == EntryType::directory && descends_below(0)) {
             if (DIR* handle = open_folder(AT_FDCWD, start.c_str(), 0))
-                enter(Folder(start, 0, handle));
+                enter(start, 0, handle);
             else
                 pending = entry_error(start, errno);
         }
         return entry;
     }
 
-    void enter(Folder folder) {
-        folders.push_back(std::move(folder));
-        std::size_t open = 0;
-        for (const Folder& each : folders) open += each.is_open() ? 1 : 0;
-        if (open <= std::max<std::size_t>(options.max_open_folders, 1)) return;
-        for (Folder& oldest : folders) {
-            if (oldest.is_open()) {
-                oldest.read_ahead();
-                return;
-            }
+    // A folder already on the path is not entered again, the way a link is not.
+    void enter(const std::string& path, std::size_t depth, DIR* handle) {
+        struct stat status {};
+        if (::fstat(::dirfd(handle), &status) != 0) {
+            pending = entry_error(path, errno);
+            ::closedir(handle);
+            return;
         }
+        FolderIdentity identity{status.st_dev, status.st_ino};
+        if (!on_path.insert(identity).second) {
+            ::closedir(handle);
+            return;
+        }
+        folders.emplace_back(path, depth, handle, identity);
+        ++open_folders;
+        if (open_folders > std::max<std::size_t>(options.max_open_folders, 1)) {
+            folders[folders.size() - open_folders].read_ahead();
+            --open_folders;
+        }
+    }
+
+    // Only a folder whose listing has ended is left, and it is closed by then.
+    void leave() {
+        on_path.erase(folders.back().identity());
+        folders.pop_back();
     }
 
     void open_below(Folder& parent, const Child& child, const std::string& path) {
@@ -208,7 +245,7 @@ struct Walker::State {
                           ? open_folder(parent.descriptor(), child.name.c_str(), O_NOFOLLOW)
                           : open_folder(AT_FDCWD, path.c_str(), O_NOFOLLOW);
         if (handle)
-            enter(Folder(path, parent.depth() + 1, handle));
+            enter(path, parent.depth() + 1, handle);
         else
             pending = entry_error(path, errno);
     }
@@ -225,14 +262,17 @@ struct Walker::State {
         }
         while (!folders.empty()) {
             Folder& folder = folders.back();
+            // A folder closes its own handle when its listing ends.
+            bool was_open = folder.is_open();
             std::optional<Child> child = folder.take();
+            if (was_open && !folder.is_open()) --open_folders;
             if (!child) {
-                folders.pop_back();
+                leave();
                 continue;
             }
             if (child->name.empty()) {
                 Error error = entry_error(folder.path(), child->error);
-                folders.pop_back();
+                leave();
                 return Result<WalkEntry>(std::move(error));
             }
             std::string path = join(folder.path(), child->name);

@@ -1,6 +1,7 @@
 // Depth-first walk of a folder tree: a folder before its contents, siblings
 // in the order the file system lists them (never sorted), symbolic links
-// reported but never entered, entries that cannot be read reported as errors
+// reported but never entered, nor a folder met again below itself (a bind
+// mount or FUSE loop), entries that cannot be read reported as errors
 // for the caller to skip. Iterative, with a bounded number of open folders,
 // so a tree 1,000 levels deep walks like a flat one. E.g.
 //   Walker walker("/w", {.max_depth = 6});

@@ -15,7 +15,8 @@ namespace corvane::syntax {
 namespace {
 
 Error not_parsed() { return make_error("the source does not parse as Rust"); }
-Error too_deep() { return make_error("a use tree nests too deeply"); }
+constexpr std::string_view too_deep_message = "a use tree nests too deeply";
+Error too_deep() { return make_error(std::string(too_deep_message)); }
 
 struct TreeDeleter {
     void operator()(TSTree* tree) const { ts_tree_delete(tree); }
@@ -70,6 +71,8 @@ class UseTreeReader {
 public:
     explicit UseTreeReader(std::string_view source) : source_(source) {}
 
+    // `depth` counts the groups around the clause: only they nest, a path of
+    // any length is read in a loop.
     Result<UseTree> read(TSNode clause, std::size_t depth) const {
         if (depth >= max_use_tree_depth) return too_deep();
         if (is_segment(clause)) return UseTree{UseName{text(clause)}};
@@ -79,7 +82,7 @@ public:
             if (!read_path(clause, segments)) return not_parsed();
             UseName leaf{std::move(segments.back())};
             segments.pop_back();
-            return wrap(std::move(segments), UseTree{std::move(leaf)}, depth);
+            return wrap(std::move(segments), UseTree{std::move(leaf)});
         }
         if (is(clause, "use_as_clause")) {
             TSNode path = ts_node_child_by_field_id(clause, fields().path);
@@ -87,22 +90,21 @@ public:
             if (ts_node_is_null(path) || ts_node_is_null(alias) || !read_path(path, segments)) return not_parsed();
             UseRename leaf{std::move(segments.back()), text(alias)};
             segments.pop_back();
-            return wrap(std::move(segments), UseTree{std::move(leaf)}, depth);
+            return wrap(std::move(segments), UseTree{std::move(leaf)});
         }
         if (is(clause, "use_wildcard")) {
             bool ok = for_each_named_child(clause, [&](TSNode path) { return read_path(path, segments); });
             if (!ok) return not_parsed();
-            return wrap(std::move(segments), UseTree{UseGlob{}}, depth);
+            return wrap(std::move(segments), UseTree{UseGlob{}});
         }
         if (is(clause, "scoped_use_list")) {
             TSNode path = ts_node_child_by_field_id(clause, fields().path);
             TSNode list = ts_node_child_by_field_id(clause, fields().list);
             if (ts_node_is_null(list)) return not_parsed();
             if (!ts_node_is_null(path) && !read_path(path, segments)) return not_parsed();
-            if (depth + segments.size() >= max_use_tree_depth) return too_deep();
-            auto group = read(list, depth + segments.size());
+            auto group = read(list, depth);
             if (!group) return group;
-            return wrap(std::move(segments), std::move(*group), depth);
+            return wrap(std::move(segments), std::move(*group));
         }
         if (is(clause, "use_list")) {
             UseGroup group;
@@ -152,13 +154,9 @@ private:
     }
 
     // `s0::s1::...::leaf`
-    static Result<UseTree> wrap(std::vector<std::string> steps, UseTree leaf, std::size_t depth) {
-        if (depth + steps.size() >= max_use_tree_depth) return too_deep();
-        UseTree tree = std::move(leaf);
-        for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-            tree = UseTree{UsePath{std::move(*step), std::make_unique<UseTree>(std::move(tree))}};
-        }
-        return tree;
+    static UseTree wrap(std::vector<std::string> steps, UseTree leaf) {
+        if (steps.empty()) return leaf;
+        return UseTree{UsePath{std::move(steps), std::make_unique<UseTree>(std::move(leaf))}};
     }
 
     std::string_view source_;
@@ -195,6 +193,7 @@ Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source)
         if (!is(item, "use_declaration")) return true;
         TSNode argument = ts_node_child_by_field_id(item, fields().argument);
         auto use = ts_node_is_null(argument) ? Result<UseTree>(not_parsed()) : reader.read(argument, 0);
+        if (!use && use.error().message == too_deep_message) return true;
         if (!use) {
             failure = std::move(use).error();
             return false;

@@ -2,7 +2,7 @@
 // holds an error or a missing node does not parse, e.g.
 //   RustParser parser;
 //   parser.top_level_uses("pub use crate::db::Pool;\nfn f() { use a::b; }")
-//     -> one tree: path crate -> path db -> name Pool (the inner use is not top level)
+//     -> one tree: path crate::db -> name Pool (the inner use is not top level)
 //   parser.top_level_uses("use a::{b;") -> Error
 // One parser serves one thread; it keeps nothing from one source to the next.
 #pragma once
@@ -28,8 +28,9 @@ public:
     bool parses(std::string_view source);
 
     // The trees of the file's top-level `use` items (any visibility and
-    // attributes), in source order; an error when the source does not parse
-    // or a tree nests deeper than max_use_tree_depth.
+    // attributes), in source order; an error when the source does not parse.
+    // An item whose groups nest deeper than max_use_tree_depth is left out,
+    // and only that item.
     Result<std::vector<UseTree>> top_level_uses(std::string_view source);
 
 private:

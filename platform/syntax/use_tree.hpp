@@ -1,6 +1,6 @@
 // The tree of one `use` item, as the Rust parser hands it over, e.g.
 //   use crate::db::{self, Pool as P};
-//   -> path crate -> path db -> group { name self, rename Pool as P }
+//   -> path crate::db -> group { name self, rename Pool as P }
 // A leading "::" is not part of the tree.
 #pragma once
 
@@ -13,9 +13,10 @@ namespace corvane::syntax {
 
 struct UseTree;
 
-// `ident::tree`
+// `step::step::...::tree`: all the steps of a path in one node, so that a
+// long path nests no deeper than a short one.
 struct UsePath {
-    std::string ident;
+    std::vector<std::string> steps;  // at least one
     std::unique_ptr<UseTree> tree;
 };
 
@@ -42,8 +43,8 @@ struct UseTree {
     std::variant<UsePath, UseName, UseRename, UseGlob, UseGroup> node;
 };
 
-// Deeper trees are refused by the parser, so that everything that walks a
-// tree recursively stays within a small stack.
+// Groups nested deeper are refused by the parser, so that everything that
+// walks a tree recursively stays within a small stack.
 inline constexpr std::size_t max_use_tree_depth = 256;
 
 }  // namespace corvane::syntax

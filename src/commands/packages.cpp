@@ -2,6 +2,7 @@
 
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/package/graph/line_count.hpp"
+#include "infra/scanner/package/graph/source_folder.hpp"
 #include "infra/scanner/package_lookup.hpp"
 #include "services/package/visualization/cytoscape.hpp"
 #include "services/workspace/metrics.hpp"
@@ -35,6 +36,7 @@ Result<PackageMetrics> handle_metric_request(const std::string& package_name, co
 Result<PackageGraphData> handle_graph_request(const std::string& package_name, const std::string& path) {
     auto package_folder = find_package_path(path, package_name);
     if (!package_folder) return make_error("Package could not be found ");
+    if (auto inside = check_source_folder(*package_folder, path); !inside) return std::move(inside).error();
     return graph_data(package_graph_elements(*package_folder));
 }
 
@@ -46,6 +48,7 @@ Result<PackageMetrics> handle_single_crate_metric_request(const std::string& pat
 }
 
 Result<PackageGraphData> handle_single_crate_graph_request(const std::string& path) {
+    if (auto inside = check_source_folder(path, path); !inside) return std::move(inside).error();
     return graph_data(package_graph_elements(path));
 }
 

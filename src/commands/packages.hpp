@@ -21,7 +21,8 @@ Result<PackageGraphData> handle_graph_request(const std::string& package_name, c
 // The name is "unknown" when the folder's manifest cannot be read.
 Result<PackageMetrics> handle_single_crate_metric_request(const std::string& path);
 
-// Never fails.
+// Fails only for a "src" that leads outside the folder (as does the graph of
+// a member for one that leads outside the workspace).
 Result<PackageGraphData> handle_single_crate_graph_request(const std::string& path);
 
 Result<std::string> get_package_name(const std::string& path);

@@ -11,8 +11,10 @@ namespace corvane {
 
 using DependencyGraph = std::map<std::string, std::vector<std::string>>;
 
-// Records the edge from -> to: creates the entry of `from` when the graph has
-// none, then appends `to` unless its list already holds it.
-void add_edge(DependencyGraph& graph, const std::string& from, const std::string& to);
+// Records the edges from -> each of `to`, in order: creates the entry of
+// `from` when the graph has none, then appends each target that its list
+// does not already hold. The cost grows with the list and the targets, not
+// with their product, so a module that uses thousands of others stays quick.
+void add_edges(DependencyGraph& graph, const std::string& from, std::vector<std::string> to);
 
 }  // namespace corvane

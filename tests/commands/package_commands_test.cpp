@@ -111,6 +111,47 @@ TEST(PackageCommands, SingleCrateWithoutManifestOrSources) {
     EXPECT_EQ(replies[6].body, R"({"loc":0,"coupling_metrics":{"package":"we\"ird\\name","fan_in":0,"fan_out":0,"instability":0.0}})");
 }
 
+// A linked "src" is followed while it stays inside the folder that was
+// opened (the workspace, or the single crate), and refused otherwise.
+TEST(PackageCommands, GraphsFollowALinkedSrcOnlyInsideTheOpenedFolder) {
+    TemporaryFolder outside;
+    outside.write("foreign/lib.rs", "use crate::secret;\n").write("foreign/secret.rs");
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
+        .package("crates/near", "near")
+        .write("crates/shared/lib.rs", "use crate::util;\n")
+        .write("crates/shared/util.rs")
+        .package("crates/far", "far")
+        .package("crates/root", "root");
+    for (const char* member : {"near", "far", "root"}) {
+        std::string src = "crates/" + std::string(member) + "/src";
+        std::filesystem::remove_all(workspace.path_of(src));
+    }
+    workspace.link("crates/near/src", "../shared").link("crates/far/src", outside.path_of("foreign"));
+    workspace.link("crates/root/src", "../..");
+    const std::string near_graph =
+        R"({"module_amount":2,"deps_amount":1,"cytoscape_data":{"nodes":[)"
+        R"({"data":{"id":"lib","name":"lib"}},{"data":{"id":"util","name":"util"}}],)"
+        R"("edges":[{"data":{"id":"lib->util","source":"lib","target":"util"}}]}})";
+    auto replies = run_harness({
+        invoke_line(1, "handle_graph_request", package_arguments("near", workspace.path())),
+        invoke_line(2, "handle_graph_request", package_arguments("far", workspace.path())),
+        invoke_line(3, "handle_single_crate_graph_request", path_arguments(workspace.path_of("crates/far"))),
+        invoke_line(4, "handle_single_crate_graph_request", path_arguments(workspace.path_of("crates/near"))),
+        invoke_line(5, "handle_graph_request", package_arguments("root", workspace.path())),
+    });
+    const std::string far = workspace.path_of("crates/far");
+    const std::string far_error = "the \"src\" folder of " + far + " leads outside ";
+    const std::string foreign = std::filesystem::canonical(outside.path_of("foreign")).string();
+    EXPECT_EQ(replies[1].body, near_graph);
+    EXPECT_EQ(replies[2].error, far_error + workspace.path() + ", to " + foreign);
+    EXPECT_EQ(replies[3].error, far_error + far + ", to " + foreign);
+    EXPECT_EQ(replies[4].error, "the \"src\" folder of " + workspace.path_of("crates/near") + " leads outside " +
+                                    workspace.path_of("crates/near") + ", to " +
+                                    std::filesystem::canonical(workspace.path_of("crates/shared")).string());
+    EXPECT_FALSE(replies[5].error) << *replies[5].error;
+}
+
 TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
     TemporaryFolder workspace;
     workspace.write("Cargo.toml", "[workspace]\nmembers = [\"bad\"]\n")

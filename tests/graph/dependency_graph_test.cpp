@@ -5,13 +5,12 @@
 namespace corvane {
 namespace {
 
-TEST(AddEdge, CreatesTheSourceAndKeepsEachTargetOnceInFirstOrder) {
+TEST(AddEdges, CreatesTheSourceAndKeepsEachTargetOnceInFirstOrder) {
     DependencyGraph graph{{"a", {}}};
-    add_edge(graph, "a", "c");
-    add_edge(graph, "a", "b");
-    add_edge(graph, "a", "c");
-    add_edge(graph, "a", "a");
-    add_edge(graph, "new", "a");
+    add_edges(graph, "a", {"c", "b", "c"});
+    add_edges(graph, "a", {"a", "b"});
+    add_edges(graph, "a", {});
+    add_edges(graph, "new", {"a"});
     EXPECT_EQ(graph, (DependencyGraph{{"a", {"c", "b", "a"}}, {"new", {"a"}}}));
 }
 

@@ -16,6 +16,8 @@ import { startHarness } from './harness.mjs';
 
 const repository = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const origin = 'http://corvane.localhost';
+// What the save button shows after a stored save.
+export const storedNotice = 'Changes have been stored successfully.';
 
 // The window's scripts in the shell's order: the bridge, then the plugins'.
 const shellScripts = ['bridge', 'dialog', 'opener']

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -108,6 +111,35 @@ TEST(Walker, ReportsLinksWithoutEnteringThem) {
         {"plain.rs", EntryType::file},     {"pipe", EntryType::other}};
     EXPECT_EQ(types, expected);
     EXPECT_TRUE(record.errors.empty());
+}
+
+// A folder mounted below itself, seen only by a child process with mounts of
+// its own: the walk reports the mount point like a link, without entering it.
+TEST(Walker, SkipsAFolderMetAgainBelowItself) {
+    TemporaryFolder tree;
+    tree.write("top/a.rs").write("top/inner/b.rs").make_folder("top/inner/again");
+    std::string seen = testing::run_in_child([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "skip: no mount namespace";
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are shared";
+        std::string top = tree.path_of("top");
+        if (::mount(top.c_str(), tree.path_of("top/inner/again").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "skip: no bind mount";
+        std::string text;
+        Walker walker(top);
+        // Bounded, so that a walk that loops ends the test too.
+        for (int count = 0; count < 1000; ++count) {
+            auto entry = walker.next();
+            if (!entry) return text;
+            text += *entry ? (*entry)->path.substr(top.size()) + "\n" : "error " + entry->error().message + "\n";
+        }
+        return text + "endless";
+    });
+    if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = seen.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(seen.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "/a.rs", "/inner", "/inner/again", "/inner/b.rs"})) << seen;
 }
 
 TEST(Walker, FollowsTheStartWhenItIsALink) {

@@ -11,7 +11,11 @@ namespace {
 // A tree written back as Rust, one blank after each comma of a group.
 std::string render(const UseTree& tree) {
     struct Render {
-        std::string operator()(const UsePath& path) const { return path.ident + "::" + render(*path.tree); }
+        std::string operator()(const UsePath& path) const {
+            std::string text;
+            for (const auto& step : path.steps) text += step + "::";
+            return text + render(*path.tree);
+        }
         std::string operator()(const UseName& name) const { return name.ident; }
         std::string operator()(const UseRename& rename) const { return rename.ident + " as " + rename.alias; }
         std::string operator()(const UseGlob&) const { return "*"; }
@@ -108,15 +112,26 @@ std::string long_path(std::size_t segments) {
     return source + ";";
 }
 
-TEST(RustParser, RefusesTreesDeeperThanTheCapWithoutRecursingDeeply) {
+TEST(RustParser, ReadsPathsOfAnyLengthInOneStep) {
     RustParser parser;
-    EXPECT_TRUE(parser.top_level_uses(nested_groups(10)));
-    EXPECT_TRUE(parser.top_level_uses(long_path(100)));
-    for (const auto& source : {nested_groups(max_use_tree_depth), nested_groups(100'000),
-                               long_path(max_use_tree_depth + 1), long_path(100'000)}) {
-        auto uses = parser.top_level_uses(source);
-        ASSERT_FALSE(uses);
-        EXPECT_EQ(uses.error().message, "a use tree nests too deeply");
+    for (std::size_t segments : {2, 300, 100'000}) {
+        auto uses = parser.top_level_uses(long_path(segments));
+        ASSERT_TRUE(uses) << segments;
+        ASSERT_EQ(uses->size(), 1u);
+        const auto& path = std::get<UsePath>((*uses)[0].node);
+        EXPECT_EQ(path.steps.size(), segments - 1);
+        EXPECT_EQ(std::get<UseName>(path.tree->node).ident, "a");
+    }
+}
+
+TEST(RustParser, LeavesOutOnlyTheItemWhoseGroupsNestTooDeeply) {
+    RustParser parser;
+    EXPECT_EQ(rendered_uses(nested_groups(3)), (std::vector<std::string>{"a::{a::{a::{b}}}"}));
+    ASSERT_TRUE(parser.top_level_uses(nested_groups(max_use_tree_depth - 1)));
+    EXPECT_EQ(parser.top_level_uses(nested_groups(max_use_tree_depth - 1))->size(), 1u);
+    for (std::size_t depth : {max_use_tree_depth, std::size_t{100'000}}) {
+        std::string source = "use x;\n" + nested_groups(depth) + "\nuse y::{z};";
+        EXPECT_EQ(rendered_uses(source), (std::vector<std::string>{"x", "y::{z}"})) << depth;
     }
 }
 

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "graph/dependency_graph.hpp"
+#include "platform/runtime/parallel_pieces.hpp"
 #include "platform/syntax/use_tree.hpp"
 
 namespace corvane {
 
 // Never fails: a missing "src", unreadable entries and files that are not
 // UTF-8 or do not parse are left out of the edges (a file keeps its module).
-DependencyGraph extract_package_graph(const std::string& package_folder);
+// The files are read and parsed on up to `threads` threads; the graph is the
+// same whatever their number.
+DependencyGraph extract_package_graph(const std::string& package_folder, unsigned threads = pool_threads());
 
 // Appends one "{prefix}::{ident}" path per name that the tree brings in;
 // a glob brings in nothing and an alias is ignored, e.g.

@@ -1,10 +1,14 @@
 #include "infra/scanner/package/graph/line_count.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <vector>
 
 #include "infra/file_size_limits.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
+#include "platform/runtime/parallel_pieces.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane {
@@ -28,16 +32,38 @@ Result<std::uint64_t> count_file_lines(const std::string& path) {
 
 }  // namespace
 
-Result<std::uint64_t> count_lines_of_code(const std::string& path) {
-    std::uint64_t total = 0;
+Result<std::uint64_t> count_lines_of_code(const std::string& path, unsigned threads) {
+    // The walk stops at its first failure; the files met before it still
+    // count, and a failure among them comes first.
+    std::vector<std::string> files;
+    std::optional<Error> walk_failure;
     fs::Walker walker(path);
     while (auto entry = walker.next()) {
-        if (!*entry) return make_error("IO error for operation on " + entry->error().message);
-        if ((*entry)->extension() != "rs") continue;
-        auto lines = count_file_lines((*entry)->path);
-        if (!lines) return lines;
-        total += *lines;
+        if (!*entry) {
+            walk_failure = make_error("IO error for operation on " + entry->error().message);
+            break;
+        }
+        if ((*entry)->extension() == "rs") files.push_back(std::move((*entry)->path));
     }
+
+    std::vector<Result<std::uint64_t>> counts(files.size(), std::uint64_t{0});
+    // Files after a failure need not be read: the failure is the answer.
+    std::atomic<std::size_t> first_failure = files.size();
+    run_pieces(files.size(), threads, [&](std::size_t i) {
+        if (i > first_failure.load(std::memory_order_relaxed)) return;
+        counts[i] = count_file_lines(files[i]);
+        if (counts[i]) return;
+        std::size_t known = first_failure.load(std::memory_order_relaxed);
+        while (i < known && !first_failure.compare_exchange_weak(known, i, std::memory_order_relaxed)) {
+        }
+    });
+
+    std::uint64_t total = 0;
+    for (auto& count : counts) {
+        if (!count) return count;
+        total += *count;
+    }
+    if (walk_failure) return std::move(*walk_failure);
     return total;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/result/result.hpp"
+#include "platform/runtime/parallel_pieces.hpp"
 
 namespace corvane {
 
@@ -16,6 +17,8 @@ namespace corvane {
 // cannot be read ("Is a directory (os error 21)" for a folder named x.rs),
 // one over the size limit of Rust sources ("the file is larger than the
 // limit of 32 MiB"), or one that is not UTF-8 ("stream did not contain valid UTF-8").
-Result<std::uint64_t> count_lines_of_code(const std::string& path);
+// The files are read on up to `threads` threads, the caller's among them,
+// each holding one piece of one file at a time.
+Result<std::uint64_t> count_lines_of_code(const std::string& path, unsigned threads = pool_threads());
 
 }  // namespace corvane

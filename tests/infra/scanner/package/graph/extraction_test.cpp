@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/task_pool.hpp"
 #include "platform/syntax/rust_parser.hpp"
+#include "support/every_worker.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -110,8 +112,6 @@ TEST(ExtractPackageGraph, FilesThatCannotBeReadOrParsedKeepTheirModule) {
     tree.write("src/broken.rs", "use crate::lib;\nfn f( {");
     tree.write("src/gap.rs", "use crate::lib;\nunsafe extern \"C\" { fn f(); }\n");
     tree.write("src/latin1.rs", "use crate::lib;\n// caf\xe9\n");
-    tree.write("src/deep.rs", "use crate::lib;\nuse " + std::string(100'000, '{') + "x" +
-                                 std::string(100'000, '}') + ";\n");
     tree.write("src/folder.rs/inner.txt", "");
     tree.fifo("src/pipe.rs");
     tree.link("src/cycle.rs", "cycle.rs");
@@ -125,7 +125,6 @@ TEST(ExtractPackageGraph, FilesThatCannotBeReadOrParsedKeepTheirModule) {
         {"bad\xEF\xBF\xBD", {"lib"}},
         {"broken", {}},
         {"cycle", {}},
-        {"deep", {}},
         {"folder", {}},
         {"gap", {}},
         {"latin1", {}},
@@ -135,6 +134,60 @@ TEST(ExtractPackageGraph, FilesThatCannotBeReadOrParsedKeepTheirModule) {
         {"target::debug::build", {"lib"}},
     };
     EXPECT_EQ(extract_package_graph(tree.path()), expected);
+}
+
+std::string repeated(std::string_view part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+TEST(ExtractPackageGraph, ALongPathOrDeepGroupsCostOnlyTheirOwnItem) {
+    TemporaryFolder tree;
+    tree.write("src/lib.rs", "");
+    tree.write("src/a.rs", "");
+    tree.write("src/long.rs", "use crate::lib;\nuse crate" + repeated("::a", 300) + "::x;\n");
+    tree.write("src/deep.rs", "use crate::lib;\nuse " + repeated("{", 100'000) + "a" + repeated("}", 100'000) +
+                                  ";\nuse crate::a;\n");
+    const DependencyGraph expected{{"a", {}}, {"deep", {"lib", "a"}}, {"lib", {}}, {"long", {"lib", "a"}}};
+    EXPECT_EQ(extract_package_graph(tree.path()), expected);
+}
+
+// Each of n modules used once from one group: the lists grow in linear time
+// (a search of the list for each new target made this quadratic).
+TEST(ExtractPackageGraph, OneModuleUsingManyOthers) {
+    TemporaryFolder tree;
+    constexpr int count = 1000;
+    std::string group;
+    DependencyGraph expected{{"lib", {}}};
+    for (int i = 0; i < count; ++i) {
+        std::string name = "m" + std::to_string(i);
+        tree.write("src/" + name + ".rs", "");
+        group += name + ", ";
+        expected["lib"].push_back(name);
+        expected[name];
+    }
+    tree.write("src/lib.rs", "use crate::{" + group + "};\nuse crate::m0;\n");
+    EXPECT_EQ(extract_package_graph(tree.path()), expected);
+}
+
+// Each module uses a few others, in an order that depends on the module, so
+// a graph merged out of order would show it.
+TEST(ExtractPackageGraphConcurrency, GraphsOnEveryWorkerAtOnceEqualOneThreadsGraph) {
+    TemporaryFolder tree;
+    constexpr int count = 120;
+    for (int i = 0; i < count; ++i) {
+        std::string uses;
+        for (int step : {7, 3, 11}) uses += "use crate::m" + std::to_string((i * step + 1) % count) + "::X;\n";
+        tree.write("src/m" + std::to_string(i) + ".rs", uses);
+        tree.write("src/m" + std::to_string(i) + "/mod.rs", "use super::m" + std::to_string((i + 5) % count) + ";\n");
+    }
+    const DependencyGraph one_thread = extract_package_graph(tree.path(), 1);
+    ASSERT_EQ(one_thread.size(), static_cast<std::size_t>(count));
+    std::vector<DependencyGraph> graphs(TaskPool::shared().worker_count());
+    testing::on_every_worker([&](unsigned worker) { graphs[worker] = extract_package_graph(tree.path()); });
+    for (const auto& graph : graphs) EXPECT_EQ(graph, one_thread);
+    EXPECT_EQ(extract_package_graph(tree.path(), 64), one_thread);
 }
 
 TEST(ExtractPackageGraph, ModRsAndFolderFileShareOneModule) {

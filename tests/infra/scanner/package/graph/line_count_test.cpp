@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/task_pool.hpp"
+#include "support/every_worker.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -85,6 +87,39 @@ TEST(CountLinesOfCode, StopsAtTheFirstFailure) {
         {"missing", "IO error for operation on " + tree.path_of("missing") + ": No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) EXPECT_EQ(count_text(tree.path_of(c.folder)), "error: " + c.error) << c.folder;
+}
+
+// Many files, some failing in different ways: the answer is the one of the
+// walk order, the failure met first, whatever the number of threads.
+TEST(CountLinesOfCode, TheSameAnswerWithOneThreadOrMany) {
+    TemporaryFolder tree;
+    for (int i = 0; i < 300; ++i) tree.write("ok/" + std::to_string(i) + ".rs", std::string(i % 7, '\n'));
+    tree.write("failing/ok.rs", "a\n");
+    for (int i = 0; i < 100; ++i) tree.write("failing/" + std::to_string(i) + ".rs", "a\nb\n");
+    tree.make_folder("failing/data.rs");
+    tree.write("failing/latin1.rs", "caf\xe9\n");
+    tree.fifo("failing/fifo.rs");
+    for (const char* folder : {"ok", "failing"}) {
+        const std::string one = [&] {
+            auto count = count_lines_of_code(tree.path_of(folder), 1);
+            return count ? std::to_string(*count) : "error: " + count.error().message;
+        }();
+        for (unsigned threads : {2u, 8u, 64u}) {
+            for (int run = 0; run < 10; ++run) {
+                auto count = count_lines_of_code(tree.path_of(folder), threads);
+                EXPECT_EQ(count ? std::to_string(*count) : "error: " + count.error().message, one) << folder;
+            }
+        }
+    }
+    EXPECT_EQ(count_text(tree.path_of("ok")), "897");
+}
+
+TEST(CountLinesOfCodeConcurrency, CountsOnEveryWorkerAtOnce) {
+    TemporaryFolder tree;
+    for (int i = 0; i < 100; ++i) tree.write("src/" + std::to_string(i) + ".rs", std::string(i, '\n'));
+    std::vector<std::string> counts(TaskPool::shared().worker_count());
+    testing::on_every_worker([&](unsigned worker) { counts[worker] = count_text(tree.path()); });
+    for (const auto& count : counts) EXPECT_EQ(count, "4950");
 }
 
 TEST(CountLinesOfCode, UnreadableEntriesFailWithTheirPath) {

@@ -58,5 +58,17 @@ TEST(RegistryCrates, ModuleGraphOfEveryCrate) {
     EXPECT_GT(edges, crates.size());
 }
 
+TEST(RegistryCrates, OneThreadAndManyGiveTheSameGraphsAndCounts) {
+    auto crates = testing::registry_crates();
+    if (crates.empty()) GTEST_SKIP() << "no crates under " << testing::cargo_registry;
+    for (const std::string& crate : crates) {
+        EXPECT_EQ(extract_package_graph(crate, 1), extract_package_graph(crate, 16)) << crate;
+        auto one = count_lines_of_code(crate, 1);
+        auto many = count_lines_of_code(crate, 16);
+        ASSERT_TRUE(one && many) << crate;
+        EXPECT_EQ(*one, *many) << crate;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,0 +1,23 @@
+// Runs the pieces of one job on the calling thread and on idle workers of
+// the shared pool, e.g.
+//   run_pieces(files.size(), pool_threads(), [&](std::size_t i) { counts[i] = count(files[i]); });
+// The caller takes pieces itself and waits only for pieces that a worker has
+// already begun, never for a helper still queued behind other tasks: so a
+// task that runs on a worker may call this, even when every worker does.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace corvane {
+
+// The number of threads a job may use when nothing else is asked: one per
+// worker of the shared pool.
+unsigned pool_threads();
+
+// Calls piece(i) once for each i below `count`, on at most `threads`
+// threads at once (the caller included), in no particular order; returns
+// when every piece has returned. With one thread the caller runs them all.
+void run_pieces(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& piece);
+
+}  // namespace corvane
