@@ -1,8 +1,8 @@
 // The workspace package graph beside `cargo metadata --offline --no-deps` on
 // the same synthetic workspaces of 50, 500 and 5,000 packages: globbed and
 // listed members, path dependencies, three levels of folders, several source
-// files per package. Then the member list of a 2,000-package workspace given
-// 1, 100 and 2,000 times over, which must cost about the same as once.
+// files per package. Then a 2,000-package workspace whose two member patterns
+// are given 1, 100 and 1,000 times over, which must cost about the same as once.
 // Prints the median of a few warm runs of each.
 #include <cstdio>
 #include <cstdlib>
@@ -48,14 +48,12 @@ bool compare(const TemporaryFolder& tree, const std::optional<std::string>& carg
     return agree;
 }
 
-// The root manifest of a synthetic workspace with its member list given `copies` times.
-void repeat_members(const TemporaryFolder& tree, std::size_t copies) {
-    std::string manifest = tree.read("Cargo.toml");
-    std::size_t open = manifest.find("members = [") + 11;
-    std::string list = manifest.substr(open, manifest.rfind(']') - open);
-    std::string repeated = list;
-    for (std::size_t copy = 1; copy < copies; ++copy) repeated += ", " + list;
-    tree.write("Cargo.toml", manifest.substr(0, open) + repeated + "]\n");
+// The root manifest of a synthetic workspace with its members given as two
+// patterns, each repeated `copies` times.
+void repeat_member_patterns(const TemporaryFolder& tree, std::size_t copies) {
+    std::string members;
+    for (std::size_t copy = 0; copy < copies; ++copy) members += "\"crates/*/*\", \"libs/*\", ";
+    tree.write("Cargo.toml", "[workspace]\nresolver = \"2\"\nmembers = [" + members + "]\n");
 }
 
 }  // namespace
@@ -72,14 +70,12 @@ int main() {
     }
 
     constexpr std::size_t packages = 2000;
-    std::printf("\nthe member list of %zu packages given several times over\n", packages);
+    std::printf("\n%zu packages, members = [\"crates/*/*\", \"libs/*\"] given several times over\n", packages);
     std::printf("%9s %12s %14s %12s %8s %7s\n", "copies", "corvane ms", "us/package", "cargo ms", "ratio", "agree");
     TemporaryFolder tree;
     write_synthetic_workspace(tree, packages);
-    std::size_t given = 1;
-    for (std::size_t copies : {1, 100, 2000}) {
-        repeat_members(tree, copies / given);
-        given = copies;
+    for (std::size_t copies : {1, 100, 1000}) {
+        repeat_member_patterns(tree, copies);
         all_agree = compare(tree, cargo, 3, copies, packages) && all_agree;
     }
     if (!cargo) std::printf("cargo not found: no reference times\n");
