@@ -86,31 +86,34 @@ describe('decision log', () => {
 
 	test('names with "/", "?", "#", "%" or markup open and delete; two of one name go together', async () => {
 		const names = ['a/b#c', 'why?', '50%', '<img src=x onerror=window.injected=1>'];
-		for (const name of names) {
-			const decisions = [
-				{ name: 'other', description: '' },
-				{ name, description: 'first' },
-				{ name, description: 'second' }
-			];
-			const { window, workspace } = await decisionLog(decisions);
+		const decisions = [
+			{ name: 'other', description: '' },
+			...names.flatMap((name) => [
+				{ name, description: `first ${name}` },
+				{ name, description: `second ${name}` }
+			])
+		];
+		const { window, workspace } = await decisionLog(decisions);
+		for (const [index, name] of names.entries()) {
+			// The first row after "other" belongs to this name.
 			await window.page.locator('tbody tr').nth(1).click();
-			await window.page.waitForURL((url) => url.pathname.startsWith('/decisions/') && url.pathname !== '/decisions/other');
-			assert.equal(await editors(window).count(), 2, name);
+			await window.page.waitForURL(`${origin}/decisions/${encodeURIComponent(name)}`);
 			assert.deepEqual(
 				await editors(window).getByLabel('Description').evaluateAll((fields) => fields.map((field) => field.value)),
-				['first', 'second']
+				[`first ${name}`, `second ${name}`]
 			);
-			assert.equal(await window.page.evaluate(() => window.injected), undefined);
 
 			await editors(window).nth(1).getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/decisions`);
-			assert.deepEqual(await rows(window), [['other', '']]);
-			assert.equal(readDefinition(workspace).decisions.length, 3, 'deleting stores nothing');
-			await window.page.locator('#savebtn').click();
-			await window.page.getByText(storedNotice).waitFor();
-			assert.deepEqual(readDefinition(workspace).decisions, [decisions[0]]);
-			await window.close();
+			const left = names.slice(index + 1).flatMap((other) => [other, other]);
+			assert.deepEqual((await rows(window)).map((row) => row[0]), ['other', ...left]);
 		}
+		assert.equal(await window.page.evaluate(() => window.injected), undefined);
+		assert.equal(readDefinition(workspace).decisions.length, decisions.length, 'deleting stores nothing');
+		await window.page.locator('#savebtn').click();
+		await window.page.getByText(storedNotice).waitFor();
+		assert.deepEqual(readDefinition(workspace).decisions, [decisions[0]]);
+		await window.close();
 	});
 
 	test('a decision named "new" or with an empty name is listed, and its row leads to the form or the list', async () => {
