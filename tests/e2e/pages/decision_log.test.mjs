@@ -2,7 +2,7 @@
 // decision page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
+import { openWorkspacePage, origin, startApp, storedNotice, tableCells } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -12,18 +12,9 @@ after(() => app.stop());
 async function decisionLog(decisions) {
 	const workspace = makeWorkspace({ members: { core: [] }, definition: { ...definitionWithLayers({}), decisions } });
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('link', { name: 'Architecture Decisions' }).click();
-	await window.page.waitForURL(`${origin}/decisions`);
+	await openWorkspacePage(window, workspace, '/decisions');
 	await window.page.getByRole('heading', { name: 'Architecture Decisions' }).waitFor();
 	return { window, workspace };
-}
-
-async function rows(window) {
-	return window.page.locator('tbody tr').evaluateAll((rows) =>
-		rows.map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent))
-	);
 }
 
 function editors(window) {
@@ -44,9 +35,9 @@ describe('decision log', () => {
 		await window.page.getByText(storedNotice).waitFor();
 		const recorded = { name: ' Use <b>events</b> ', description: 'line one\nline two' };
 		assert.deepEqual(readDefinition(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
-		assert.deepEqual(await rows(window), [
+		assert.deepEqual(await tableCells(window), [
 			['first', 'one'],
-			[recorded.name, recorded.description]
+			['Use <b>events</b>', 'line one line two']
 		]);
 
 		// The form starts empty again.
@@ -73,7 +64,7 @@ describe('decision log', () => {
 
 		await window.page.getByRole('link', { name: 'Back to all desicions' }).click();
 		await window.page.waitForURL(`${origin}/decisions`);
-		assert.deepEqual(await rows(window), [
+		assert.deepEqual(await tableCells(window), [
 			['Event sourcing', 'new text'],
 			['other', '']
 		]);
@@ -106,7 +97,7 @@ describe('decision log', () => {
 			await editors(window).nth(1).getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/decisions`);
 			const left = names.slice(index + 1).flatMap((other) => [other, other]);
-			assert.deepEqual((await rows(window)).map((row) => row[0]), ['other', ...left]);
+			assert.deepEqual((await tableCells(window)).map((row) => row[0]), ['other', ...left]);
 		}
 		assert.equal(await window.page.evaluate(() => window.injected), undefined);
 		assert.equal(readDefinition(workspace).decisions.length, decisions.length, 'deleting stores nothing');
@@ -123,7 +114,7 @@ describe('decision log', () => {
 		];
 		for (const { name, heading, paths } of cases) {
 			const { window } = await decisionLog([{ name, description: 'kept' }]);
-			assert.deepEqual(await rows(window), [[name, 'kept']]);
+			assert.deepEqual(await tableCells(window), [[name, 'kept']]);
 			await window.page.locator('tbody tr').first().click();
 			await window.page.getByRole('heading', { name: heading, exact: true }).waitFor();
 			assert.ok(paths.includes(new URL(window.page.url()).pathname), window.page.url());

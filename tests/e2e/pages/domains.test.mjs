@@ -1,7 +1,7 @@
 // The domain list with its creation dialog, and the domain page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, storedNotice, waitUntil } from './app.mjs';
+import { openWorkspacePage, origin, startApp, storedNotice, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'A domain with this name already exists.';
@@ -20,10 +20,7 @@ async function domainList(domains, packages = []) {
 		definition: { ...definitionWithLayers({}, packages), domains }
 	});
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('link', { name: 'Domains', exact: true }).click();
-	await window.page.waitForURL(`${origin}/domains`);
+	await openWorkspacePage(window, workspace, '/domains');
 	await window.page.getByRole('heading', { name: 'Defined Domains' }).waitFor();
 	return { window, workspace };
 }
