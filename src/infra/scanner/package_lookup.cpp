@@ -2,7 +2,6 @@
 
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/toml_document.hpp"
-#include "platform/fs/file_reader.hpp"
 #include "platform/fs/path_queries.hpp"
 #include "platform/fs/walker.hpp"
 
@@ -14,7 +13,7 @@ constexpr std::size_t deepest_package_level = 6;
 bool declares_package(const std::string& folder, const std::string& package_name) {
     std::string manifest_path = manifest_path_in(folder);
     if (!fs::path_exists(manifest_path)) return false;
-    Result<std::string> text = fs::read_text_file(manifest_path);
+    Result<std::string> text = read_manifest_text(manifest_path);
     if (!text) return false;
     // Any valid TOML will do; no record is filled.
     Result<toml::table> document = parse_toml(*text);
