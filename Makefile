@@ -76,6 +76,7 @@ bench: deps $(BUILD)/build.ninja
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
 	cmake --build $(BUILD) --target corvane
 	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
+	@echo "== stalls of the page's thread on large graphs"; xvfb-run -a -s "-screen 0 1280x1024x24" node bench/graph_layout_stall.mjs $(BUILD)/corvane
 
 # Rust syntax: the C sources of the tree-sitter runtime and Rust grammar come
 # from npm (pinned in package-lock.json, install scripts never run); real

@@ -9,6 +9,7 @@
 #include "app/application_context.hpp"
 #include "infra/tracking/usage_event.hpp"
 #include "lib/dispatch_command.hpp"
+#include "platform/runtime/task_pool.hpp"
 #include "platform/runtime/thread_with_stack.hpp"
 #include "platform/shell/builder.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
@@ -63,6 +64,9 @@ int run(int argc, char** argv) {
 
     std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     auto outcome = std::move(builder).run(std::move(**context), shell::parse_run_options(arguments.empty() ? arguments : arguments.subspan(1)));
+    // Tasks still running when the window closed end here, their replies
+    // dropped, before the statics they use are destroyed on the way out.
+    TaskPool::shared().finish();
     if (!outcome) {
         std::cerr << "error while running the corvane application: " << outcome.error().message << '\n';
         return failure_status;

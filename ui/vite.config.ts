@@ -13,6 +13,8 @@ export default defineConfig({
 		__CORVANE_ANALYTICS_HOST__: setting('CORVANE_ANALYTICS_HOST'),
 		__CORVANE_ANALYTICS_DOMAIN__: setting('CORVANE_ANALYTICS_DOMAIN')
 	},
+	// The graph layout's worker imports Cytoscape as a module.
+	worker: { format: 'es' },
 	// The shell's development server, used only by development builds.
 	server: { port: 1420, strictPort: true }
 });

@@ -10,18 +10,23 @@ TaskPool::TaskPool(unsigned worker_count) {
     for (unsigned i = 0; i < worker_count; ++i) workers_.emplace_back([this] { work(); });
 }
 
-TaskPool::~TaskPool() {
+TaskPool::~TaskPool() { finish(); }
+
+void TaskPool::finish() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    for (auto& worker : workers_) worker.join();
+    for (auto& worker : workers_) {
+        if (worker.joinable()) worker.join();
+    }
 }
 
 void TaskPool::spawn(Task task) {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) return;
         queue_.push_back(std::move(task));
     }
     wake_.notify_one();

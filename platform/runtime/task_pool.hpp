@@ -19,12 +19,18 @@ public:
     using Task = std::function<void()>;
 
     explicit TaskPool(unsigned worker_count = std::thread::hardware_concurrency());
-    ~TaskPool();  // finishes the queued tasks, then joins the workers
+    ~TaskPool();  // finish()
 
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
+    // Dropped unrun once the pool has finished.
     void spawn(Task task);
+
+    // Runs the queued tasks to completion and joins the workers. The process
+    // calls it before it ends, so that no task runs on while the statics it
+    // uses are destroyed.
+    void finish();
 
     unsigned worker_count() const { return static_cast<unsigned>(workers_.size()); }
 

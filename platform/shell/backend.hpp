@@ -17,7 +17,9 @@ class Shell;
 
 class Backend : public NativeUi {
 public:
-    // Runs work on the main thread: at once when called there, else soon.
+    // Queues work for the main loop, from any thread. It never runs in
+    // place, not even on the main thread, so a caller always finishes its
+    // own step first; work queued after the loop has ended may never run.
     virtual void post_to_main(std::function<void()> work) = 0;
 
     // Creates the window and its webview and runs the event loop until the
@@ -26,6 +28,6 @@ public:
 };
 
 // The backend of the platform the program is built for.
-std::unique_ptr<Backend> make_backend();
+std::shared_ptr<Backend> make_backend();
 
 }  // namespace corvane::shell

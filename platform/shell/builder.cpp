@@ -16,9 +16,8 @@ Builder& Builder::command_handler(OwnCommandHandler handler) {
 }
 
 Result<void> Builder::run(ApplicationContext context, const RunOptions& options) && {
-    auto backend = make_backend();
-    Shell shell(std::move(context), std::move(plugins_), std::move(handler_), *backend);
-    return backend->run(shell, options);
+    Shell shell(std::move(context), std::move(plugins_), std::move(handler_), make_backend());
+    return shell.run(options);
 }
 
 }  // namespace corvane::shell

@@ -6,12 +6,19 @@
 namespace corvane::shell {
 
 Shell::Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins,
-             OwnCommandHandler handler, Backend& backend)
+             OwnCommandHandler handler, std::shared_ptr<Backend> backend)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
-      backend_(backend),
-      services_{backend, save_grants_} {}
+      backend_(std::move(backend)),
+      loop_ended_(std::make_shared<std::atomic<bool>>(false)),
+      services_{*backend_, save_grants_} {}
+
+Result<void> Shell::run(const RunOptions& options) {
+    auto outcome = backend_->run(*this, options);
+    *loop_ended_ = true;
+    return outcome;
+}
 
 std::string Shell::page_script() const {
     std::string script = page_scripts::bridge;
@@ -35,10 +42,14 @@ void Shell::handle_message(std::string_view text, const Caller& caller, ReplySin
 }
 
 void Shell::call_own_command(BridgeRequest request, ReplySink reply) {
-    Backend* backend = &backend_;
+    // A task may answer after the window has closed: its reply then runs
+    // nowhere, least of all on the task's own thread.
     OwnCommandCall call{std::move(request.command), std::move(request.args), std::move(request.bytes),
-                        [backend, reply](Result<std::string> outcome) {
-                            backend->post_to_main([reply, text = reply_text(outcome)] { reply(text); });
+                        [backend = backend_, loop_ended = loop_ended_, reply](Result<std::string> outcome) {
+                            if (*loop_ended) return;
+                            backend->post_to_main([loop_ended, reply, text = reply_text(outcome)] {
+                                if (!*loop_ended) reply(text);
+                            });
                         }};
     auto taken = handler_(std::move(call));
     if (!taken) reply(reply_text(std::move(taken).error()));

@@ -2,10 +2,11 @@
 // each message of the command bridge, sends the application's own commands
 // to their handler and the shell's and plugins' commands, once the
 // permission list admits them, to their plugin, and answers every call
-// exactly once on the main thread, e.g.
+// exactly once on the main thread while its loop runs, e.g.
 //   shell.handle_message(R"({"command":"dialog.save","args":{...}})", caller, reply);
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,13 +37,18 @@ struct OwnCommandCall {
 // answering, with the text the shell rejects it with.
 using OwnCommandHandler = std::function<Result<void>(OwnCommandCall)>;
 
-// Receives the reply text of one call, on the main thread.
+// Receives the reply text of one call, on the main thread. A copy may be
+// destroyed on any thread, and may be dropped without being called.
 using ReplySink = std::function<void(std::string)>;
 
 class Shell {
 public:
     Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins,
-          OwnCommandHandler handler, Backend& backend);
+          OwnCommandHandler handler, std::shared_ptr<Backend> backend);
+
+    // Runs the window until it is closed. Replies that come later, from
+    // tasks still running then, are dropped.
+    Result<void> run(const RunOptions& options);
 
     const ApplicationContext& context() const { return context_; }
 
@@ -62,7 +68,10 @@ private:
     ApplicationContext context_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     OwnCommandHandler handler_;
-    Backend& backend_;
+    // Shared with every own command in flight: the backend lives as long as
+    // one of them can still answer, and the flag tells it whether anyone listens.
+    std::shared_ptr<Backend> backend_;
+    std::shared_ptr<std::atomic<bool>> loop_ended_;
     SaveGrants save_grants_;
     PluginServices services_;
 };

@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
+#include "services/workspace/rule_validation.hpp"
+#include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -50,6 +54,46 @@ int save_number(const ArchitectureConfig& config) {
     return std::stoi(config.decisions[0].name.substr(std::string("save ").size()));
 }
 
+// Reads the stored definition over and over on a thread of its own until
+// stopped, and counts what may never be seen.
+class DefinitionWatcher {
+public:
+    explicit DefinitionWatcher(const TemporaryFolder& workspace)
+        : thread_([this, &workspace] { watch(workspace); }) {}
+    ~DefinitionWatcher() { stop(); }
+
+    void stop() {
+        watching_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::atomic<int> unreadable{0};
+    // A save undone by another writer shows as the save number going back.
+    std::atomic<int> went_back{0};
+    // Stored violations that are not those of the stored rules.
+    std::atomic<int> disagreeing{0};
+
+private:
+    void watch(const TemporaryFolder& workspace) {
+        int newest = 0;
+        while (watching_) {
+            if (!workspace.exists("architecture-def.json")) continue;
+            auto stored = read_definition(workspace);
+            if (!stored) {
+                ++unreadable;
+                continue;
+            }
+            const int number = save_number(*stored);
+            if (number < newest) ++went_back;
+            newest = std::max(newest, number);
+            if (stored->rule_violations != find_rule_violations(*stored)) ++disagreeing;
+        }
+    }
+
+    std::atomic<bool> watching_{true};
+    std::thread thread_;  // last, so that it starts once the counters exist
+};
+
 // Validations rewrite the definition twice each while the pages save it,
 // about 200 calls in all: no save may be undone by a validation that loaded
 // before it, and the file parses at every moment.
@@ -66,26 +110,9 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     constexpr int saves = 50;
     constexpr int validator_threads = 3;
     std::atomic<bool> saving{true};
-    std::atomic<bool> reading{true};
-    std::atomic<int> unreadable{0};
-    std::atomic<int> went_back{0};
     std::atomic<int> failed_validations{0};
     std::array<std::atomic<int>, validator_threads> validations_done{};
-
-    // A save undone by a validation shows as the save number going back.
-    std::thread reader([&] {
-        int newest = 0;
-        while (reading) {
-            auto stored = read_definition(workspace);
-            if (!stored) {
-                ++unreadable;
-                continue;
-            }
-            const int number = save_number(*stored);
-            if (number < newest) ++went_back;
-            newest = std::max(newest, number);
-        }
-    });
+    DefinitionWatcher watcher(workspace);
     std::vector<std::thread> validators;
     for (int t = 0; t < validator_threads; ++t) {
         validators.emplace_back([&, t] {
@@ -115,12 +142,11 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     }
     saving = false;
     for (auto& validator : validators) validator.join();
-    reading = false;
-    reader.join();
+    watcher.stop();
 
     EXPECT_EQ(lost_saves, std::vector<int>{});
-    EXPECT_EQ(went_back, 0);
-    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(watcher.went_back, 0);
+    EXPECT_EQ(watcher.unreadable, 0);
     EXPECT_EQ(failed_validations, 0);
 
     // The last save is what the file keeps, with the dependency lists and
@@ -135,6 +161,73 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     EXPECT_EQ(last->packages[0].dependencies, (std::vector<std::string>{"core", "serde"}));
     EXPECT_EQ(last->packages[1].dependencies, std::vector<std::string>{});
     EXPECT_EQ(last->rule_violations, std::vector<RuleViolation>{});  // the last save permits UI -> Core
+}
+
+// The k-th save of a definition whose dependency lists are those a scan
+// finds and whose violations agree with its rules, as after a validation.
+ArchitectureConfig validated_definition(int k) {
+    ArchitectureConfig config = saved_definition(k);
+    config.packages[0].dependencies = {"core", "serde"};
+    config.rule_violations = find_rule_violations(config);
+    return config;
+}
+
+// A second instance on the same workspace (the harness, a process of its
+// own) creates the definition and validates it over and over while this one
+// saves: no save goes back, the stored violations always agree with the
+// stored rules, and the file parses at every moment.
+TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
+        .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
+        .package("core", "core");
+    const std::string path = workspace.path();
+    std::string path_argument;
+    json::append_string(path_argument, path);
+    path_argument = "{\"path\":" + path_argument + "}";
+
+    constexpr int validations = 200;
+    std::vector<std::string> requests{testing::invoke_line(0, "get_architecture_config", path_argument)};
+    for (int id = 1; id <= validations; ++id) {
+        requests.push_back(testing::invoke_line(static_cast<std::uint64_t>(id), "validation_handler", path_argument));
+    }
+    std::atomic<bool> other_running{true};
+    std::map<std::uint64_t, testing::HarnessReply> other_replies;
+    std::string other_failure;
+    std::thread other([&] {
+        try {
+            other_replies = testing::run_harness(requests);
+        } catch (const std::exception& failure) {
+            other_failure = failure.what();
+        }
+        other_running = false;
+    });
+
+    DefinitionWatcher watcher(workspace);
+
+    int saves = 0;
+    std::vector<std::string> failed_saves;
+    while (other_running || saves < 2) {
+        ++saves;
+        auto reply = call("save_architecture_config",
+                          json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
+        if (!reply) failed_saves.push_back(reply.error().message);
+    }
+    other.join();
+    watcher.stop();
+
+    EXPECT_EQ(other_failure, "");
+    EXPECT_EQ(failed_saves, std::vector<std::string>{});
+    EXPECT_EQ(watcher.went_back, 0);
+    EXPECT_EQ(watcher.disagreeing, 0);
+    EXPECT_EQ(watcher.unreadable, 0);
+    ASSERT_EQ(other_replies.size(), requests.size());
+    for (const auto& [id, reply] : other_replies) {
+        EXPECT_TRUE(reply.body && !reply.body->empty()) << id << ": " << reply.error.value_or("");
+    }
+    auto last = read_definition(workspace);
+    ASSERT_TRUE(last) << last.error().message;
+    EXPECT_EQ(*last, validated_definition(saves));
 }
 
 }  // namespace

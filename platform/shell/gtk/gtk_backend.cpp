@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,17 +60,38 @@ GtkMessageType message_type(MessageKind kind) {
     return GTK_MESSAGE_INFO;
 }
 
+// A reply the page awaits, with the script context it answers into.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+};
+
+void release(const PendingReply& pending) {
+    webkit_script_message_reply_unref(pending.reply);
+    g_object_unref(pending.context);
+}
+
+// Touches GTK and WebKit on the main thread only. The last owner of the
+// backend may be a task that outlived the window, so by the end of run()
+// it holds nothing that must be released on the main thread.
 class GtkBackend final : public Backend {
 public:
     void post_to_main(std::function<void()> work) override {
-        g_main_context_invoke_full(
-            nullptr, G_PRIORITY_DEFAULT,
+        // A source of its own rather than g_main_context_invoke, which runs
+        // the work in place on the main thread, and on whatever thread finds
+        // the context free once the loop has ended.
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(
+            source,
             [](gpointer data) -> gboolean {
                 (*static_cast<std::function<void()>*>(data))();
                 return G_SOURCE_REMOVE;
             },
             new std::function<void()>(std::move(work)),
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_source_attach(source, nullptr);
+        g_source_unref(source);
     }
 
     Result<void> run(Shell& shell, const RunOptions& options) override;
@@ -163,6 +186,16 @@ private:
         gtk_widget_show(box);
     }
 
+    void answer(std::uint64_t number, const std::string& reply_text) {
+        auto pending = pending_replies_.find(number);
+        if (pending == pending_replies_.end()) return;
+        JSCValue* result = jsc_value_new_string(pending->second.context, reply_text.c_str());
+        webkit_script_message_reply_return_value(pending->second.reply, result);
+        g_object_unref(result);
+        release(pending->second);
+        pending_replies_.erase(pending);
+    }
+
     static void serve_asset(WebKitURISchemeRequest* request, gpointer);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
@@ -175,6 +208,10 @@ private:
     WebKitWebView* view_ = nullptr;
     std::string title_;
     std::optional<std::string> automation_folder_;
+    // By number: the shell's reply sinks hold only the number, so that a
+    // copy of one may be destroyed on any thread.
+    std::map<std::uint64_t, PendingReply> pending_replies_;
+    std::uint64_t next_reply_number_ = 0;
 };
 
 void GtkBackend::serve_asset(WebKitURISchemeRequest* request, gpointer) {
@@ -218,16 +255,12 @@ gboolean GtkBackend::on_message(WebKitUserContentManager*, JSCValue* value, WebK
     const char* address = webkit_web_view_get_uri(backend->view_);
     Caller caller{backend->shell_->context().window.label, address ? address : ""};
 
-    webkit_script_message_reply_ref(reply);
-    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    auto answer = std::shared_ptr<WebKitScriptMessageReply>(reply, [context](WebKitScriptMessageReply* pending) {
-        webkit_script_message_reply_unref(pending);
-        g_object_unref(context);
-    });
-    backend->shell_->handle_message(text, caller, [answer, context](const std::string& reply_text) {
-        JSCValue* result = jsc_value_new_string(context, reply_text.c_str());
-        webkit_script_message_reply_return_value(answer.get(), result);
-        g_object_unref(result);
+    const auto number = backend->next_reply_number_++;
+    backend->pending_replies_.emplace(
+        number, PendingReply{webkit_script_message_reply_ref(reply),
+                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+    backend->shell_->handle_message(text, caller, [backend, number](const std::string& reply_text) {
+        backend->answer(number, reply_text);
     });
     return TRUE;
 }
@@ -337,11 +370,14 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window_));
     if (settings.focus) gtk_window_present(window_);
     gtk_main();
+    // Calls still unanswered are let go here, on the main thread.
+    for (const auto& [number, pending] : pending_replies_) release(pending);
+    pending_replies_.clear();
     return {};
 }
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<GtkBackend>(); }
+std::shared_ptr<Backend> make_backend() { return std::make_shared<GtkBackend>(); }
 
 }  // namespace corvane::shell

@@ -1,34 +1,9 @@
 #include "platform/shell/plugins/file_plugin.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/fs/os_error.hpp"
+#include "platform/fs/atomic_write.hpp"
 #include "platform/shell/plugins/plugin_arguments.hpp"
 
 namespace corvane::shell {
-namespace {
-
-Result<void> write_whole_file(const std::string& path, std::string_view bytes) {
-    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (descriptor < 0) return Error{fs::os_error_text(errno)};
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            int error = written < 0 ? errno : EIO;
-            ::close(descriptor);
-            return Error{fs::os_error_text(error)};
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(descriptor) != 0) return Error{fs::os_error_text(errno)};
-    return {};
-}
-
-}  // namespace
 
 void FilePlugin::handle(PluginCall call, PluginServices& services, PluginReply reply) {
     if (call.command != "write_file") return reply(unavailable_command(group(), call.command));
@@ -41,7 +16,9 @@ void FilePlugin::handle(PluginCall call, PluginServices& services, PluginReply r
                     services.save_grants.take(*path);
     if (!admitted) return reply(Error{"forbidden path: " + *path});
 
-    auto written = write_whole_file(*path, *call.bytes);
+    // Replaced in one step and never through a link: the path may have been
+    // swapped for a link to another file since the dialog returned it.
+    auto written = fs::write_file_atomically(*path, *call.bytes, fs::IfExists::replace_regular_file);
     if (!written) return reply(std::move(written).error());
     reply(std::string("null"));
 }

@@ -1,5 +1,7 @@
 // File access: "fs.write_file" writes a call's raw bytes to a path that the
-// file scope admits, or to the path the save dialog has just returned.
+// file scope admits, or to the path the save dialog has just returned. It
+// replaces a regular file or makes a new one; a link or any other kind of
+// entry at the path is refused ("not written: /home/u/a.png is a symbolic link").
 #pragma once
 
 #include "platform/shell/plugin.hpp"

@@ -1,18 +1,13 @@
 #include "infra/persistence/definition_file.hpp"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <map>
 
 #include "model/config_json.hpp"
+#include "platform/fs/atomic_write.hpp"
 #include "platform/fs/file_reader.hpp"
-#include "platform/fs/os_error.hpp"
 
 namespace corvane {
 namespace {
@@ -48,80 +43,6 @@ std::mutex& write_mutex_of(const std::string& workspace_path) {
     return registry[key];
 }
 
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) {
-        static std::atomic<unsigned long> counter{0};
-        auto slash = target.rfind('/');
-        std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-        std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-        path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-                std::to_string(counter.fetch_add(1)) + ".tmp";
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool opened() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    void committed() { committed_ = true; }
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return make_error(fs::os_error_text(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-enum class Replace { always, never };
-
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target, so readers see the old file or the new one, never a part. With
-// Replace::never an existing target is kept and reported as EEXIST.
-Result<void> replace_file(const std::string& target, std::string_view bytes, Replace replace) {
-    TemporaryFile temporary(target);
-    if (!temporary.opened()) return make_error(fs::os_error_text(errno));
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        ::fchmod(temporary.fd(), existing.st_mode & 07777);
-    }
-    if (auto written = write_all(temporary.fd(), bytes); !written) return written;
-    if (::fsync(temporary.fd()) != 0 || temporary.close() != 0) return make_error(fs::os_error_text(errno));
-    if (replace == Replace::never) {
-        if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            temporary.committed();
-            return {};
-        }
-        // Some file systems lack the flag; the write lock still keeps our own writers out.
-        if (errno != EINVAL && errno != ENOSYS) return make_error(fs::os_error_text(errno));
-        if (entry_exists(target)) return make_error(fs::os_error_text(EEXIST));
-    }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) return make_error(fs::os_error_text(errno));
-    temporary.committed();
-    return {};
-}
-
 Result<ArchitectureConfig> read_definition(const std::string& file_path) {
     auto content = fs::read_text_file(file_path);
     if (!content) return std::move(content).error();
@@ -132,7 +53,8 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!entry_exists(file_path)) {
-        auto created = replace_file(file_path, write_config_pretty(ArchitectureConfig{}), Replace::never);
+        auto created = fs::write_file_atomically(file_path, write_config_pretty(ArchitectureConfig{}),
+                                                 fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!entry_exists(file_path)) return std::move(created).error();
     }
@@ -141,8 +63,15 @@ Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
 
 }  // namespace
 
+// Across processes the workspace folder itself is locked, which leaves no
+// file behind. The definition cannot carry the lock: every write renames a
+// new file over it, so a writer that opened the new file would not see a
+// lock held on the old one. The folder keeps its identity, and its lock is
+// seen through every path and mount that reaches it; nothing else locks a
+// Cargo workspace's root (Cargo's own locks are files in its build and home
+// folders).
 WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
-    : lock_(write_mutex_of(workspace_path)) {}
+    : in_process_(write_mutex_of(workspace_path)), across_processes_(workspace_path) {}
 
 Result<void> check_workspace_root(const std::string& workspace_path) {
     if (entry_exists(join_path(workspace_path, "Cargo.toml"))) return {};
@@ -170,7 +99,8 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path,
                          const WorkspaceWriteLock&) {
     if (auto root = check_workspace_root(workspace_path); !root) return root;
-    return replace_file(definition_path(workspace_path), write_config_pretty(config), Replace::always);
+    return fs::write_file_atomically(definition_path(workspace_path), write_config_pretty(config),
+                                     fs::IfExists::replace);
 }
 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,

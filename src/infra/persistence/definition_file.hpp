@@ -13,20 +13,25 @@
 #include <vector>
 
 #include "model/architecture_config.hpp"
+#include "platform/fs/folder_lock.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
 
 inline constexpr const char* definition_file_name = "architecture-def.json";
 
-// Writes of one workspace's definition are made one at a time. Two path
-// texts that name one folder share the lock.
+// Writes of one workspace's definition are made one at a time, within this
+// process and across processes. Two path texts that name one folder share
+// the lock.
 class WorkspaceWriteLock {
 public:
     explicit WorkspaceWriteLock(const std::string& workspace_path);
 
 private:
-    std::unique_lock<std::mutex> lock_;
+    // Taken in this order and released in the reverse, so that threads of
+    // one process queue on the mutex rather than on the folder.
+    std::unique_lock<std::mutex> in_process_;
+    fs::FolderLock across_processes_;
 };
 
 Result<void> check_workspace_root(const std::string& workspace_path);

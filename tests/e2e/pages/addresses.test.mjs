@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, chooseWorkspace, origin, startApp } from './app.mjs';
 import { loadPageModule } from './page_module.mjs';
-import { makeCrate, makeWorkspace } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
 
 const addresses = 'ui/src/lib/addresses.ts';
 // "%41" would turn into "A" if the address were decoded twice.
@@ -14,9 +14,15 @@ let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
 
+// The definition holds a domain and a decision of that name.
 async function inWorkspace() {
+	const definition = {
+		...definitionWithLayers({}),
+		domains: [{ name, description: '', dsl: '', domain_type: 'Core', packages: [] }],
+		decisions: [{ name, description: '' }]
+	};
 	const window = await app.openWindow();
-	await chooseWorkspace(window, makeWorkspace({ members: { core: [] } }));
+	await chooseWorkspace(window, makeWorkspace({ members: { core: [] }, definition }));
 	await window.page.waitForURL(`${origin}/overview`);
 	await loadPageModule(window.page, addresses);
 	return window;
@@ -41,6 +47,12 @@ async function follow(window, addressFunction, linkName) {
 	return address;
 }
 
+// The page shows the editor of the thing of that name.
+async function editsName(window) {
+	await window.page.getByRole('textbox', { name: 'Name', exact: true }).waitFor();
+	assert.equal(await window.page.getByRole('textbox', { name: 'Name', exact: true }).inputValue(), name);
+}
+
 const level2 = (window, text) =>
 	window.page.getByRole('heading', { level: 2, name: text, exact: true });
 
@@ -55,8 +67,8 @@ describe('addresses with a name', () => {
 				reached: async () =>
 					assert.equal(window.callsOf('handle_metric_request').at(-1)?.args.packageName, name)
 			},
-			{ fn: 'domainAddress', list: '/domains', reached: () => level2(window, name).waitFor() },
-			{ fn: 'decisionAddress', list: '/decisions', reached: () => level2(window, name).waitFor() }
+			{ fn: 'domainAddress', list: '/domains', reached: () => editsName(window) },
+			{ fn: 'decisionAddress', list: '/decisions', reached: () => editsName(window) }
 		];
 		for (const { fn, list, reached } of cases) {
 			await window.page.getByRole('link', { name: 'Workspace', exact: true }).click();

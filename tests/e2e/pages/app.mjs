@@ -16,6 +16,8 @@ import { startHarness } from './harness.mjs';
 
 const repository = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const origin = 'http://corvane.localhost';
+// What the save button shows after a stored save.
+export const storedNotice = 'Changes have been stored successfully.';
 
 // The window's scripts in the shell's order: the bridge, then the plugins'.
 const shellScripts = ['bridge', 'dialog', 'opener']
@@ -134,6 +136,28 @@ export async function startApp() {
 export async function chooseWorkspace(window, folder) {
 	window.answer('dialog.open', () => folder);
 	await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
+}
+
+// Enters the workspace from the start page and follows the menu entry that
+// links to `path`, as a user would, so that the shared state stays.
+export async function openWorkspacePage(window, folder, path) {
+	await chooseWorkspace(window, folder);
+	await window.page.waitForURL(`${origin}/overview`);
+	await followMenu(window, path);
+}
+
+export async function followMenu(window, path) {
+	await window.page.locator(`nav a[href="${path}"]`).click();
+	await window.page.waitForURL(`${origin}${path}`);
+}
+
+// The text of each cell of a table's body, row by row, blanks folded.
+export function tableCells(window) {
+	return window.page
+		.locator('tbody tr')
+		.evaluateAll((rows) =>
+			rows.map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent.replace(/\s+/g, ' ').trim()))
+		);
 }
 
 export async function chooseCrate(window, folder) {

@@ -4,6 +4,7 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { arranged, drawn, tapNode } from './graph_drawing.mjs';
 import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
 const pngSignature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -19,33 +20,6 @@ async function overviewOf(definition) {
 	await window.page.waitForURL(`${origin}/overview`);
 	await window.page.getByRole('heading', { name: 'Layer Overview' }).waitFor();
 	return { window, workspace };
-}
-
-// What Cytoscape holds for the drawing on the page.
-function drawn(window) {
-	return window.page.evaluate(() => {
-		const cy = document.querySelector('[data-testid="graph-drawing"]')?._cyreg?.cy;
-		if (!cy) return { nodes: [], edges: [] };
-		return {
-			nodes: cy.nodes().map((node) => ({ id: node.id(), name: node.data('name'), parent: node.data('parent') })),
-			edges: cy.edges().map((edge) => ({ source: edge.source().id(), target: edge.target().id() }))
-		};
-	});
-}
-
-// Presses the pointer on a node; on a group inside its left padding, off
-// its children and the edges between them.
-async function tapNode(window, id) {
-	const point = await window.page.evaluate((id) => {
-		const container = document.querySelector('[data-testid="graph-drawing"]');
-		const cy = container._cyreg.cy;
-		const node = cy.getElementById(id);
-		const box = node.renderedBoundingBox({ includeLabels: false });
-		const origin = container.getBoundingClientRect();
-		const x = node.isParent() ? box.x1 + (10 * cy.zoom()) / 2 : (box.x1 + box.x2) / 2;
-		return { x: origin.left + x, y: origin.top + (box.y1 + box.y2) / 2 };
-	}, id);
-	await window.page.mouse.click(point.x, point.y);
 }
 
 function exportTo(window, folder) {
@@ -119,12 +93,12 @@ describe('graph view', () => {
 		await window.close();
 	});
 
-	test('a tap on a node of a clickable view opens its package page, the name exactly', async () => {
+	test('a tap on a package node of a clickable view opens its page; a layer box does nothing', async () => {
 		const layer = 'Core "x"/<i>y</i>?';
 		const { window, workspace } = await overviewOf(definitionWithLayers({ [layer]: ['core'] }, ['app', 'core']));
 		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
 		await window.page.waitForURL(`${origin}/packages`);
-		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+		await arranged(window);
 
 		await tapNode(window, 'app');
 		await window.page.waitForURL(`${origin}/packages/app`);
@@ -132,17 +106,18 @@ describe('graph view', () => {
 
 		await window.page.goBack();
 		await window.page.waitForURL(`${origin}/packages`);
-		await waitUntil(async () => (await drawn(window)).nodes.length > 0);
+		await arranged(window);
 		await tapNode(window, layer);
-		await window.page.waitForURL(`${origin}/packages/${encodeURIComponent(layer)}`);
-		await waitUntil(() => window.callsOf('handle_metric_request').at(-1).args.packageName === layer);
+		await window.page.waitForTimeout(300);
+		assert.equal(window.page.url(), `${origin}/packages`);
+		assert.equal(window.callsOf('handle_metric_request').length, 1);
 		assert.equal(await window.page.locator('main i').count(), 0);
 		await window.close();
 	});
 
 	test('a tap on a view that is not clickable goes nowhere', async () => {
 		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'] }));
-		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+		await arranged(window);
 		await tapNode(window, 'ui');
 		await window.page.waitForTimeout(300);
 		assert.equal(window.page.url(), `${origin}/overview`);

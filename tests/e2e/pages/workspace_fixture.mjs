@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { waitUntil } from './app.mjs';
 
@@ -40,6 +40,13 @@ export function makeWorkspace({ members, definition } = { members: {} }) {
 	return root;
 }
 
+// app depends on core; layer ui holds app, layer base holds core, and no
+// rule permits that unless `extra` (definition fields) brings one.
+export function twoLayerWorkspace(extra = {}) {
+	const definition = { ...definitionWithLayers({ ui: ['app'], base: ['core'] }, ['app', 'core']), ...extra };
+	return makeWorkspace({ members: { app: ['core'], core: [] }, definition });
+}
+
 // The definition stored in the workspace, as an object.
 export function readDefinition(root) {
 	return JSON.parse(readFileSync(join(root, 'architecture-def.json'), 'utf8'));
@@ -52,10 +59,60 @@ export async function waitForStored(root, pick, expected) {
 	await waitUntil(matches).catch(() => assert.deepEqual(pick(readDefinition(root)), expected));
 }
 
-export function makeCrate(name) {
+// modules: module path ("net::http") -> the module paths it uses.
+export function makeCrate(name, modules = {}) {
 	const root = temporaryFolder();
 	writePackage(root, name, [], 'main.rs');
+	for (const [module, uses] of Object.entries(modules)) {
+		const file = join(root, 'src', ...module.split('::')) + '.rs';
+		mkdirSync(dirname(file), { recursive: true });
+		writeFileSync(file, uses.map((used) => `use crate::${used};\n`).join('') + 'pub fn f() {}\n');
+	}
 	return root;
+}
+
+// The same pseudo-random sequence on every run, so that sizes and drawings repeat.
+function sequence(seed) {
+	let state = seed;
+	return (below) => {
+		state = (state * 1103515245 + 12345) % 2147483648;
+		return state % below;
+	};
+}
+
+// A workspace of `packages` members split evenly into `layers` layers, all
+// in the definition, with `dependencies` distinct dependencies, each from a
+// package to one that comes later in the list (so there is no cycle).
+export function makeLayeredWorkspace({ packages, dependencies, layers }) {
+	const names = Array.from({ length: packages }, (_, index) => `package_${String(index).padStart(3, '0')}`);
+	const members = Object.fromEntries(names.map((name) => [name, []]));
+	const pick = sequence(7);
+	for (let made = 0; made < dependencies; ) {
+		const from = pick(packages - 1);
+		const to = names[from + 1 + pick(packages - from - 1)];
+		if (members[names[from]].includes(to)) continue;
+		members[names[from]].push(to);
+		made++;
+	}
+	const layerNames = Array.from({ length: layers }, (_, index) => `layer ${index + 1}`);
+	const definition = definitionWithLayers(
+		Object.fromEntries(
+			layerNames.map((layer, index) => [
+				layer,
+				names.filter((_, member) => Math.floor((member * layers) / packages) === index)
+			])
+		),
+		names
+	);
+	definition.packages.forEach((record) => (record.dependencies = members[record.name]));
+	return makeWorkspace({ members, definition });
+}
+
+// `count` modules in `folders` folders; each uses two modules picked at random.
+export function manyModules(count, folders) {
+	const paths = Array.from({ length: count }, (_, index) => `part_${index % folders}::module_${index}`);
+	const pick = sequence(11);
+	return Object.fromEntries(paths.map((path) => [path, [paths[pick(count)], paths[pick(count)]]]));
 }
 
 // A definition with the given layers (name -> packages) and nothing else.

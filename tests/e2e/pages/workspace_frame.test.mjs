@@ -105,7 +105,11 @@ describe('navigation menu', () => {
 			assert.deepEqual(await activeEntries(window), [entry], path);
 		}
 		assert.equal(window.callsOf('get_architecture_config').length, 1);
-		assert.equal(window.callsOf('scan_codebase').length, 2, 'the frame once, the packages page once');
+		assert.equal(
+			window.callsOf('scan_codebase').length,
+			3,
+			'the frame once, the packages page once, the package integration page once'
+		);
 		await window.close();
 	});
 

@@ -1,5 +1,7 @@
 #include "platform/shell/shell.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +36,10 @@ public:
             work.swap(posted_);
         }
         for (auto& item : work) item();
+    }
+    std::size_t posted_count() {
+        std::lock_guard lock(mutex_);
+        return posted_.size();
     }
     Result<void> run(Shell&, const RunOptions&) override { return {}; }
 
@@ -113,12 +119,12 @@ protected:
     std::string send(std::string_view message, Caller caller = {"main", "corvane://localhost/"}) {
         std::vector<std::string> replies;
         shell_.handle_message(message, caller, [&replies](std::string reply) { replies.push_back(std::move(reply)); });
-        backend_.run_posted();
+        backend_->run_posted();
         EXPECT_EQ(replies.size(), 1u) << message.substr(0, 120);
         return replies.empty() ? std::string() : replies.front();
     }
 
-    FakeBackend backend_;
+    std::shared_ptr<FakeBackend> backend_ = std::make_shared<FakeBackend>();
     std::vector<std::string> own_calls_;
     Shell shell_;
     fs::path folder_;
@@ -130,7 +136,7 @@ TEST_F(ShellBridge, SendsOwnCommandsToTheirHandlerAndRepliesOnTheMainLoop) {
     shell_.handle_message(R"({"command":"echo","args":{"path":"/w"}})", {"main", "corvane://localhost/"},
                           [&replies](std::string reply) { replies.push_back(std::move(reply)); });
     EXPECT_TRUE(replies.empty()) << "a task's reply waits for the main loop";
-    backend_.run_posted();
+    backend_->run_posted();
     EXPECT_EQ(replies, std::vector<std::string>{R"({"ok":"json"})"});
 
     EXPECT_EQ(send(R"({"command":"echo","args":{},"bytes":"AAEC"})"), R"({"ok":"3 bytes"})");
@@ -177,7 +183,7 @@ TEST_F(ShellBridge, AnswersOnlyTheApplicationsPages) {
 TEST_F(ShellBridge, WritesTheExportedFileWhereTheSaveDialogPointed) {
     const auto target = (folder_ / "chosen" / "diagram.png").string();
     fs::create_directories(folder_ / "chosen");
-    backend_.save_path = target;
+    backend_->save_path = target;
 
     const std::string write = R"({"command":"fs.write_file","args":{"path":")" + target +
                               R"(","options":{"baseDir":"AppConfig"}},"bytes":"iVBORw=="})";
@@ -185,17 +191,17 @@ TEST_F(ShellBridge, WritesTheExportedFileWhereTheSaveDialogPointed) {
 
     EXPECT_EQ(send(R"({"command":"dialog.save","args":{"options":{"title":"Save Diagram","defaultPath":"diagram.png","filters":[{"name":"PNG Image","extensions":["png"]}]}}})"),
               R"({"ok":")" + target + "\"}");
-    EXPECT_EQ(backend_.last_save.title, "Save Diagram");
-    EXPECT_EQ(backend_.last_save.default_path, "diagram.png");
-    ASSERT_EQ(backend_.last_save.filters.size(), 1u);
-    EXPECT_EQ(backend_.last_save.filters[0].name, "PNG Image");
-    EXPECT_EQ(backend_.last_save.filters[0].extensions, std::vector<std::string>{"png"});
+    EXPECT_EQ(backend_->last_save.title, "Save Diagram");
+    EXPECT_EQ(backend_->last_save.default_path, "diagram.png");
+    ASSERT_EQ(backend_->last_save.filters.size(), 1u);
+    EXPECT_EQ(backend_->last_save.filters[0].name, "PNG Image");
+    EXPECT_EQ(backend_->last_save.filters[0].extensions, std::vector<std::string>{"png"});
 
     EXPECT_EQ(send(write), R"({"ok":null})");
     EXPECT_EQ(read_bytes(target), std::string("\x89PNG", 4));
     EXPECT_EQ(send(write), R"({"error":"forbidden path: )" + target + "\"}") << "the grant is used up";
 
-    backend_.save_path.reset();
+    backend_->save_path.reset();
     EXPECT_EQ(send(R"({"command":"dialog.save","args":{}})"), R"({"ok":null})");
 }
 
@@ -215,29 +221,59 @@ TEST_F(ShellBridge, WritesFilesDirectlyInTheHomeFolderOnly) {
               R"({"error":"fs.write_file needs the file's bytes as the call's body"})");
 }
 
+// A path that the page may write can have been swapped for a link, a FIFO
+// or a folder since it was chosen: only a regular file is replaced.
+TEST_F(ShellBridge, WritesNeitherThroughALinkNorOverAnythingButAFile) {
+    const fs::path home = folder_ / "home";
+    std::ofstream(folder_ / "outside.txt") << "precious";
+    fs::create_symlink(folder_ / "outside.txt", home / "link.png");
+    fs::create_symlink(folder_ / "missing.txt", home / "dangling.png");
+    ASSERT_EQ(::mkfifo((home / "pipe.png").c_str(), 0600), 0);
+    fs::create_directory(home / "folder.png");
+    std::ofstream(home / "old.png") << "old";
+    const std::pair<std::string, std::string> cases[] = {
+        {"link.png", "is a symbolic link"},
+        {"dangling.png", "is a symbolic link"},
+        {"pipe.png", "is not a regular file"},
+        {"folder.png", "is not a regular file"},
+        {"old.png", ""},
+    };
+    for (const auto& [name, refusal] : cases) {
+        const std::string target = (home / name).string();
+        const std::string reply =
+            send(R"({"command":"fs.write_file","args":{"path":")" + target + R"("},"bytes":"AAE="})");
+        EXPECT_EQ(reply, refusal.empty() ? R"({"ok":null})" : R"({"error":"not written: )" + target + " " + refusal + "\"}")
+            << name;
+    }
+    EXPECT_EQ(read_bytes(folder_ / "outside.txt"), "precious");
+    EXPECT_FALSE(fs::exists(folder_ / "missing.txt"));
+    EXPECT_EQ(read_bytes(home / "old.png"), std::string("\0\1", 2));
+    EXPECT_TRUE(fs::is_symlink(home / "link.png"));
+}
+
 TEST_F(ShellBridge, OpensOnlyAdmittedOutsideAddresses) {
     EXPECT_EQ(send(R"({"command":"opener.open_url","args":{"url":"https://example.org/docs"}})"), R"({"ok":null})");
     EXPECT_EQ(send(R"({"command":"opener.open_url","args":{"url":"file:///etc/passwd"}})"),
               R"({"error":"not allowed to open the address file:///etc/passwd"})");
     shell_.open_outside_address("mailto:someone@example.org");
     shell_.open_outside_address("javascript:alert(1)");
-    EXPECT_EQ(backend_.opened, (std::vector<std::string>{"https://example.org/docs", "mailto:someone@example.org"}));
+    EXPECT_EQ(backend_->opened, (std::vector<std::string>{"https://example.org/docs", "mailto:someone@example.org"}));
 }
 
 TEST_F(ShellBridge, ShowsNativeDialogs) {
-    backend_.chosen_paths = {"/work/space"};
+    backend_->chosen_paths = {"/work/space"};
     EXPECT_EQ(send(R"({"command":"dialog.open","args":{"options":{"directory":true,"multiple":false}}})"),
               R"({"ok":"/work/space"})");
-    EXPECT_TRUE(backend_.last_open.directory);
-    backend_.chosen_paths = {"/a", "/b"};
+    EXPECT_TRUE(backend_->last_open.directory);
+    backend_->chosen_paths = {"/a", "/b"};
     EXPECT_EQ(send(R"({"command":"dialog.open","args":{"options":{"multiple":true}}})"), R"({"ok":["/a","/b"]})");
-    backend_.chosen_paths.clear();
+    backend_->chosen_paths.clear();
     EXPECT_EQ(send(R"({"command":"dialog.open","args":{"options":{"directory":true}}})"), R"({"ok":null})");
 
     EXPECT_EQ(send(R"({"command":"dialog.message","args":{"message":"Error: no crate"}})"), R"({"ok":null})");
-    backend_.answer = false;
+    backend_->answer = false;
     EXPECT_EQ(send(R"({"command":"dialog.confirm","args":{"message":"Delete?"}})"), R"({"ok":false})");
-    EXPECT_EQ(backend_.messages, (std::vector<std::string>{"Error: no crate", "Delete?"}));
+    EXPECT_EQ(backend_->messages, (std::vector<std::string>{"Error: no crate", "Delete?"}));
 }
 
 TEST_F(ShellBridge, QuotesRejectionTextsAsValidJson) {
@@ -248,8 +284,42 @@ TEST_F(ShellBridge, QuotesRejectionTextsAsValidJson) {
     EXPECT_EQ(error->as_string(), "Command a\"b\\c\nd\xc3\xa9 not found");
 }
 
+// The window closes while tasks still run. A reply that waited in the
+// queue and one that comes after the loop has ended are both dropped, and
+// the backend lives until the last task lets go of its call.
+TEST(ShellClosing, RepliesOfTasksThatOutliveTheWindowAreDropped) {
+    auto backend = std::make_shared<FakeBackend>();
+    const std::weak_ptr<FakeBackend> backend_alive = backend;
+    std::vector<OwnCommandCall> in_flight;
+    std::vector<std::string> replies;
+    {
+        Shell shell(build_application_context(), {}, [&in_flight](OwnCommandCall call) -> Result<void> {
+            in_flight.push_back(std::move(call));
+            return {};
+        }, backend);
+        for (int call = 0; call < 2; ++call) {
+            shell.handle_message(R"({"command":"validation_handler","args":{}})", {"main", "corvane://localhost/"},
+                                 [&replies](std::string reply) { replies.push_back(std::move(reply)); });
+        }
+        ASSERT_EQ(in_flight.size(), 2u);
+        in_flight[0].respond(std::string("[]"));  // queued while the loop runs
+        ASSERT_TRUE(shell.run({}));  // the fake's loop ends at once, as when the window is closed
+    }
+    backend.reset();
+    ASSERT_FALSE(backend_alive.expired()) << "a task can still answer through it";
+
+    std::thread task([call = std::move(in_flight[1])] { call.respond(std::string("[]")); });
+    task.join();
+    EXPECT_EQ(backend_alive.lock()->posted_count(), 1u) << "nothing is queued once the loop has ended";
+    backend_alive.lock()->run_posted();
+    EXPECT_TRUE(replies.empty());
+
+    in_flight.clear();
+    EXPECT_TRUE(backend_alive.expired());
+}
+
 TEST(ShellPageScript, HoldsTheBridgeAndThePluginsScripts) {
-    FakeBackend backend;
+    auto backend = std::make_shared<FakeBackend>();
     std::vector<std::unique_ptr<Plugin>> plugins;
     plugins.push_back(std::make_unique<DialogPlugin>());
     plugins.push_back(std::make_unique<OpenerPlugin>(false));

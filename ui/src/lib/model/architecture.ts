@@ -51,3 +51,9 @@ export interface ArchitectureConfig {
 	rule_violations: RuleViolation[];
 	decisions: Decision[];
 }
+
+// The record shown for a package that the definition does not list (and
+// for a single crate): edits of it stay on its page.
+export function standInPackage(name: string): Package {
+	return { name, dependencies: [], focus: null, description: `Single crate: ${name}` };
+}

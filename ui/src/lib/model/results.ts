@@ -17,7 +17,8 @@ export interface CouplingMetrics {
 	package: string;
 	fan_in: number;
 	fan_out: number;
-	instability: number;
+	// Null when it is not a number.
+	instability: number | null;
 }
 
 export interface GraphCounts {

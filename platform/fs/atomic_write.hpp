@@ -1,0 +1,31 @@
+// Writes a whole file in one step: the bytes go to a private temporary file
+// beside the target, which is flushed, given its final permission bits and
+// renamed over the target, and the folder is flushed after the rename. A
+// reader sees the old file or the new one, never a part, and neither a crash
+// nor a power loss brings back the old file once the write has succeeded, e.g.
+//   write_file_atomically("/w/architecture-def.json", text, IfExists::replace);
+//   write_file_atomically("/home/u/graph.png", png, IfExists::replace_regular_file)
+//     -> Error "not written: /home/u/graph.png is a symbolic link" when it is one
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/result/result.hpp"
+
+namespace corvane::fs {
+
+enum class IfExists {
+    // Whatever the path names is replaced; a link itself, never its target.
+    replace,
+    // An existing entry is kept and the write fails with "File exists (os error 17)".
+    fail,
+    // Only a regular file is replaced; a link or any other kind of entry is refused.
+    replace_regular_file,
+};
+
+// A regular file that is replaced keeps its permission bits (never set-id
+// bits); a new file gets the mode that the process's umask gives a new file.
+Result<void> write_file_atomically(const std::string& path, std::string_view bytes, IfExists if_exists);
+
+}  // namespace corvane::fs
