@@ -49,7 +49,9 @@ export async function startApp() {
 		args: chromiumSwitches
 	});
 
-	async function openWindow({ installClock = false } = {}) {
+	// withoutPageScripts: the pages' own scripts are never delivered, so the
+	// window shows only what its page shell holds.
+	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
 		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
 		const page = await context.newPage();
 		const calls = [];
@@ -88,6 +90,7 @@ export async function startApp() {
 		await context.route('**/*', async (route) => {
 			const url = new URL(route.request().url());
 			if (url.origin !== origin) return route.abort();
+			if (withoutPageScripts && url.pathname.endsWith('.js')) return route.abort();
 			const asset = await harness.asset(url.pathname);
 			if (asset.error) return route.fulfill({ status: 404, body: asset.error });
 			await route.fulfill({ status: 200, contentType: asset.mime, body: Buffer.from(asset.base64, 'base64') });
