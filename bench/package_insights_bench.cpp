@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands/workspace.hpp"
+#include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/line_count.hpp"
 #include "platform/fs/file_reader.hpp"
@@ -111,7 +112,7 @@ bool large_package_figures(const std::vector<std::string>& crates) {
     write_large_package(package, crates);
     std::vector<std::string> files = rust_files(package.path());
     std::size_t bytes = 0;
-    for (const auto& file : files) bytes += fs::read_file(file).value().size();
+    for (const auto& file : files) bytes += fs::read_file(file, rust_source_size_limit).value().size();
     std::printf("large package: %zu crates, %zu files, %.1f MiB, %u threads\n", crates.size(), files.size(),
                 bytes / 1048576.0, pool_threads());
 
@@ -125,7 +126,7 @@ bool large_package_figures(const std::vector<std::string>& crates) {
     std::size_t modules = 0;
     Times graph = best_times([&] { modules = extract_package_graph(package.path()).size(); },
                              [&] {
-                                 for (const auto& file : files) parser.parses(fs::read_file(file).value());
+                                 for (const auto& file : files) parser.parses(fs::read_file(file, rust_source_size_limit).value());
                              });
     double graph_ratio = graph.ours / graph.reference;
     std::printf("  module graph: %8.1f ms; single-threaded read and parse %8.1f ms (%.1f MB/s); ratio %.2f "

@@ -1,7 +1,9 @@
 // The workspace package graph beside `cargo metadata --offline --no-deps` on
 // the same synthetic workspaces of 50, 500 and 5,000 packages: globbed and
 // listed members, path dependencies, three levels of folders, several source
-// files per package. Prints the median of a few warm runs of each.
+// files per package. Then a 2,000-package workspace whose two member patterns
+// are given 1, 100 and 1,000 times over, which must cost about the same as once.
+// Prints the median of a few warm runs of each.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +21,41 @@ using corvane::testing::median_milliseconds;
 using corvane::testing::TemporaryFolder;
 using corvane::testing::write_synthetic_workspace;
 
+// Times ours and cargo's on the workspace in `tree` and prints one row led by
+// `row_label`; false when the scan fails or the two disagree.
+bool compare(const TemporaryFolder& tree, const std::optional<std::string>& cargo, std::size_t runs,
+             std::size_t row_label, std::size_t packages) {
+    corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.path());
+    if (!graph || graph->size() != packages) {
+        std::printf("%9zu  scan failed: %s\n", row_label, graph ? "wrong package count" : graph.error().message.c_str());
+        return false;
+    }
+    double ours = median_milliseconds(runs, [&] {
+        if (!corvane::extract_workspace_graph(tree.path())) std::abort();
+    });
+    if (!cargo) {
+        std::printf("%9zu %12.2f %14.2f %12s %8s %7s\n", row_label, ours, 1000 * ours / packages, "-", "-", "-");
+        return true;
+    }
+    std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.path()) + " >/dev/null";
+    double reference = median_milliseconds(runs, [&] {
+        if (std::system(command.c_str()) != 0) std::abort();
+    });
+    auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
+    bool agree = lines && *lines == corvane::testing::graph_lines(*graph);
+    std::printf("%9zu %12.2f %14.2f %12.2f %8.3f %7s\n", row_label, ours, 1000 * ours / packages, reference,
+                ours / reference, agree ? "yes" : "no");
+    return agree;
+}
+
+// The root manifest of a synthetic workspace with its members given as two
+// patterns, each repeated `copies` times.
+void repeat_member_patterns(const TemporaryFolder& tree, std::size_t copies) {
+    std::string members;
+    for (std::size_t copy = 0; copy < copies; ++copy) members += "\"crates/*/*\", \"libs/*\", ";
+    tree.write("Cargo.toml", "[workspace]\nresolver = \"2\"\nmembers = [" + members + "]\n");
+}
+
 }  // namespace
 
 int main() {
@@ -29,29 +66,17 @@ int main() {
     for (std::size_t packages : {50, 500, 5000}) {
         TemporaryFolder tree;
         write_synthetic_workspace(tree, packages);
-        std::size_t runs = packages >= 5000 ? 3 : 7;
+        all_agree = compare(tree, cargo, packages >= 5000 ? 3 : 7, packages, packages) && all_agree;
+    }
 
-        corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.path());
-        if (!graph || graph->size() != packages) {
-            std::printf("%9zu  scan failed: %s\n", packages, graph ? "wrong package count" : graph.error().message.c_str());
-            return 1;
-        }
-        double ours = median_milliseconds(runs, [&] {
-            if (!corvane::extract_workspace_graph(tree.path())) std::abort();
-        });
-        if (!cargo) {
-            std::printf("%9zu %12.2f %14.2f %12s %8s %7s\n", packages, ours, 1000 * ours / packages, "-", "-", "-");
-            continue;
-        }
-        std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.path()) + " >/dev/null";
-        double reference = median_milliseconds(runs, [&] {
-            if (std::system(command.c_str()) != 0) std::abort();
-        });
-        auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
-        bool agree = lines && *lines == corvane::testing::graph_lines(*graph);
-        all_agree = all_agree && agree;
-        std::printf("%9zu %12.2f %14.2f %12.2f %8.3f %7s\n", packages, ours, 1000 * ours / packages, reference,
-                    ours / reference, agree ? "yes" : "no");
+    constexpr std::size_t packages = 2000;
+    std::printf("\n%zu packages, members = [\"crates/*/*\", \"libs/*\"] given several times over\n", packages);
+    std::printf("%9s %12s %14s %12s %8s %7s\n", "copies", "corvane ms", "us/package", "cargo ms", "ratio", "agree");
+    TemporaryFolder tree;
+    write_synthetic_workspace(tree, packages);
+    for (std::size_t copies : {1, 100, 1000}) {
+        repeat_member_patterns(tree, copies);
+        all_agree = compare(tree, cargo, 3, copies, packages) && all_agree;
     }
     if (!cargo) std::printf("cargo not found: no reference times\n");
     return all_agree ? 0 : 1;

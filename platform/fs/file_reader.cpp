@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/fs/os_error.hpp"
@@ -12,6 +13,8 @@
 
 namespace corvane::fs {
 namespace {
+
+constexpr std::size_t piece_size = 64 * 1024;
 
 class FileDescriptor {
 public:
@@ -52,40 +55,55 @@ Result<std::size_t> read_some(int file, char* buffer, std::size_t size) {
 
 }  // namespace
 
-Result<std::string> read_file(const std::string& path) {
+std::string size_limit_message(std::size_t size_limit) {
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    std::string limit = size_limit % mebibyte == 0 && size_limit > 0 ? std::to_string(size_limit / mebibyte) + " MiB"
+                                                                     : std::to_string(size_limit) + " bytes";
+    return "the file is larger than the limit of " + limit;
+}
+
+Result<std::string> read_file(const std::string& path, std::size_t size_limit) {
     FileDescriptor file;
     auto size = open_regular_file(path, file);
     if (!size) return std::move(size).error();
 
+    // The reported size only sizes the buffer: a file of the proc file system
+    // reports 0 and yields far more, so the limit is checked as bytes arrive.
+    // Reads ask for whole pieces, as some such files refuse other sizes.
     std::string content;
-    content.resize(*size);
+    content.reserve(std::min(*size, size_limit) + piece_size);
     std::size_t filled = 0;
     for (;;) {
-        if (filled == content.size()) content.resize(content.size() + 4096);
+        if (content.size() - filled < piece_size)
+            content.resize(filled + std::max(piece_size, filled / 2 / piece_size * piece_size));
         auto count = read_some(file.get(), content.data() + filled, content.size() - filled);
         if (!count) return std::move(count).error();
         if (*count == 0) break;
         filled += *count;
+        if (filled > size_limit) return make_error(size_limit_message(size_limit));
     }
     content.resize(filled);
     return content;
 }
 
-Result<std::string> read_text_file(const std::string& path) {
-    Result<std::string> content = read_file(path);
+Result<std::string> read_text_file(const std::string& path, std::size_t size_limit) {
+    Result<std::string> content = read_file(path, size_limit);
     if (content && !text::is_valid_utf8(*content)) return make_error(invalid_utf8_message);
     return content;
 }
 
-Result<void> read_file_in_pieces(const std::string& path, const std::function<bool(std::string_view)>& consume) {
+Result<void> read_file_in_pieces(const std::string& path, std::size_t size_limit,
+                                 const std::function<bool(std::string_view)>& consume) {
     FileDescriptor file;
     if (auto size = open_regular_file(path, file); !size) return std::move(size).error();
 
-    constexpr std::size_t piece_size = 64 * 1024;
     auto buffer = std::make_unique_for_overwrite<char[]>(piece_size);
+    std::size_t total = 0;
     for (;;) {
         auto count = read_some(file.get(), buffer.get(), piece_size);
         if (!count) return std::move(count).error();
+        total += *count;
+        if (total > size_limit) return make_error(size_limit_message(size_limit));
         if (*count == 0 || !consume(std::string_view(buffer.get(), *count))) return {};
     }
 }

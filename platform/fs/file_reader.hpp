@@ -1,9 +1,12 @@
-// Reads a whole file with the system's error texts. A FIFO, socket or device
-// is refused before it is read, so a reader never waits on one, e.g.
-//   read_file("/w/missing") -> Error "No such file or directory (os error 2)"
-//   read_file("/w/src")     -> Error "Is a directory (os error 21)"
+// Reads a whole file with the system's error texts, up to a size limit that
+// holds whatever size the file reports. A FIFO, socket or device is refused
+// before it is read, so a reader never waits on one, e.g.
+//   read_file("/w/missing", 1 << 20) -> Error "No such file or directory (os error 2)"
+//   read_file("/w/src", 1 << 20)     -> Error "Is a directory (os error 21)"
+//   read_file("/w/big", 1 << 20)     -> Error "the file is larger than the limit of 1 MiB"
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,17 +18,21 @@ namespace corvane::fs {
 // The text of the refusal of a FIFO, socket or device.
 inline constexpr const char* not_a_file_message = "not a regular file";
 
-Result<std::string> read_file(const std::string& path);
+// The text of the refusal of a file that holds more than `size_limit` bytes.
+std::string size_limit_message(std::size_t size_limit);
+
+Result<std::string> read_file(const std::string& path, std::size_t size_limit);
 
 // The text of the refusal of content that is not UTF-8.
 inline constexpr const char* invalid_utf8_message = "stream did not contain valid UTF-8";
 
 // `read_file` for text: content that is not valid UTF-8 is refused.
-Result<std::string> read_text_file(const std::string& path);
+Result<std::string> read_text_file(const std::string& path, std::size_t size_limit);
 
 // Hands the file to `consume` piece by piece, so memory stays bounded
 // whatever its size; `consume` returns false to stop early. Same refusals
-// and error texts as read_file.
-Result<void> read_file_in_pieces(const std::string& path, const std::function<bool(std::string_view)>& consume);
+// and error texts as read_file, the size limit included.
+Result<void> read_file_in_pieces(const std::string& path, std::size_t size_limit,
+                                 const std::function<bool(std::string_view)>& consume);
 
 }  // namespace corvane::fs

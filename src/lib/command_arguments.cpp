@@ -41,6 +41,15 @@ Result<std::string> read_text_argument(const CommandArguments& arguments, std::s
     return (*value)->as_string();
 }
 
+Result<std::string> read_path_argument(const CommandArguments& arguments, std::string_view command) {
+    auto path = read_text_argument(arguments, command, "path");
+    // The system's calls end a path at its first NUL, so such a path would
+    // name another file than the one given: the save would even remove it.
+    if (path && path->find('\0') != std::string::npos)
+        return argument_error(command, "path", "a path cannot hold the character U+0000");
+    return path;
+}
+
 Result<ArchitectureConfig> read_config_argument(const CommandArguments& arguments, std::string_view command,
                                                 std::string_view key) {
     auto value = find_argument(arguments, command, key);

@@ -14,6 +14,9 @@ namespace corvane {
 Result<std::string> read_text_argument(const CommandArguments& arguments, std::string_view command,
                                        std::string_view key);
 
+// The "path" argument: a text argument that holds no NUL character.
+Result<std::string> read_path_argument(const CommandArguments& arguments, std::string_view command);
+
 Result<ArchitectureConfig> read_config_argument(const CommandArguments& arguments, std::string_view command,
                                                 std::string_view key);
 

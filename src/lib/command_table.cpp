@@ -28,7 +28,7 @@ constexpr char get_architecture_config[] = "get_architecture_config";
 CommandReply run_save_architecture_config(const CommandArguments& arguments) {
     auto payload = read_config_argument(arguments, "save_architecture_config", "payload");
     if (!payload) return std::move(payload).error();
-    auto path = read_text_argument(arguments, "save_architecture_config", "path");
+    auto path = read_path_argument(arguments, "save_architecture_config");
     if (!path) return std::move(path).error();
     auto saved = commands::save_architecture_config(*payload, *path);
     if (!saved) return std::move(saved).error();
@@ -39,7 +39,7 @@ CommandReply run_save_architecture_config(const CommandArguments& arguments) {
 // write its record as the reply body.
 template <const char* Command, auto Body, auto WriteBody>
 CommandReply run_on_path(const CommandArguments& arguments) {
-    auto path = read_text_argument(arguments, Command, "path");
+    auto path = read_path_argument(arguments, Command);
     if (!path) return std::move(path).error();
     auto result = Body(*path);
     if (!result) return std::move(result).error();
@@ -51,7 +51,7 @@ template <const char* Command, auto Body, auto WriteBody>
 CommandReply run_on_package_and_path(const CommandArguments& arguments) {
     auto package_name = read_text_argument(arguments, Command, "packageName");
     if (!package_name) return std::move(package_name).error();
-    auto path = read_text_argument(arguments, Command, "path");
+    auto path = read_path_argument(arguments, Command);
     if (!path) return std::move(path).error();
     auto result = Body(*package_name, *path);
     if (!result) return std::move(result).error();

@@ -183,5 +183,56 @@ TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
     EXPECT_FALSE(workspace.exists("architecture-def.json"));
 }
 
+// /proc/self/pagemap reports a size of 0 and yields hundreds of GB.
+TEST(PackageCommands, EndlessFilesAreRefusedAtTheLimitOfTheirKind) {
+    if (!std::filesystem::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";
+    TemporaryFolder folders;
+    folders.write("definition/Cargo.toml", "")
+        .link("definition/architecture-def.json", "/proc/self/pagemap")
+        .link("manifest/Cargo.toml", "/proc/self/pagemap")
+        .package("source", "source")
+        .link("source/src/endless.rs", "/proc/self/pagemap");
+    auto replies = run_harness({
+        invoke_line(1, "get_architecture_config", path_arguments(folders.path_of("definition"))),
+        invoke_line(2, "get_package_name", path_arguments(folders.path_of("manifest"))),
+        invoke_line(3, "handle_single_crate_metric_request", path_arguments(folders.path_of("source"))),
+    });
+    EXPECT_EQ(replies[1].error, "the file is larger than the limit of 64 MiB");
+    EXPECT_EQ(replies[2].error, "Failed to read Cargo.toml at " + folders.path_of("manifest/Cargo.toml") +
+                                    ": the file is larger than the limit of 4 MiB");
+    EXPECT_EQ(replies[3].error, "Failed to count LOC for crate: the file is larger than the limit of 32 MiB");
+}
+
+// A table header of 300,000 parts (600 KB) once ended the process: the TOML
+// library builds and frees nested tables by recursion.
+TEST(PackageCommands, DeepManifestsAreManifestErrorsOnEveryPathThatReadsThem) {
+    std::string deep = "[a";
+    for (int part = 1; part < 300'000; ++part) deep += ".a";
+    deep += "]\n";
+    TemporaryFolder folders;
+    folders.write("deep-root/Cargo.toml", "[workspace]\nmembers = [\"a\"]\n" + deep)
+        .write("deep-member/Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
+        .package("deep-member/crates/deep", "deep")
+        .write("deep-member/crates/deep/Cargo.toml", "[package]\nname = \"deep\"\n" + deep)
+        .package("deep-member/crates/ok", "ok");
+    auto replies = run_harness({
+        invoke_line(1, "scan_codebase", path_arguments(folders.path_of("deep-root"))),
+        invoke_line(2, "scan_codebase", path_arguments(folders.path_of("deep-member"))),
+        invoke_line(3, "get_package_name", path_arguments(folders.path_of("deep-member/crates/deep"))),
+        invoke_line(4, "handle_graph_request", package_arguments("ok", folders.path_of("deep-member"))),
+        invoke_line(5, "handle_graph_request", package_arguments("deep", folders.path_of("deep-member"))),
+    });
+    const std::string too_deep = "^\nnested deeper than 128 levels";
+    for (std::uint64_t id : {1, 2, 3}) {
+        ASSERT_TRUE(replies[id].error) << id;
+        EXPECT_TRUE(replies[id].error->ends_with(too_deep)) << id << ": " << replies[id].error->substr(0, 80);
+    }
+    EXPECT_EQ(replies[1].error->rfind("TOML parse error at line 3, column 258\n", 0), 0u);
+    EXPECT_EQ(replies[3].error->rfind("Failed to parse Cargo.toml: TOML parse error at line 3, column 258\n", 0), 0u);
+    // The search for a package passes a manifest it cannot read by.
+    EXPECT_TRUE(replies[4].body) << *replies[4].error;
+    EXPECT_EQ(replies[5].error, "Package could not be found ");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/file_size_limits.hpp"
 #include "lib/dispatch_command.hpp"
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
@@ -44,7 +45,7 @@ json::Value payload_of(const ArchitectureConfig& config) {
 }
 
 Result<ArchitectureConfig> read_definition(const TemporaryFolder& workspace) {
-    auto text = fs::read_file(workspace.path_of("architecture-def.json"));
+    auto text = fs::read_file(workspace.path_of("architecture-def.json"), definition_size_limit);
     if (!text) return std::move(text).error();
     return config_from_text(*text);
 }

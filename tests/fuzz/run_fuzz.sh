@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs the fuzz targets built in BUILD (fuzz_<name>, seeds in tests/fuzz/<name>/corpus,
-# an optional libFuzzer dictionary in tests/fuzz/<name>/dictionary):
+# an optional libFuzzer dictionary in tests/fuzz/<name>/dictionary, optional
+# libFuzzer flags of the target, one a line, in tests/fuzz/<name>/options):
 #   run_fuzz.sh regress BUILD                  each target over its seeds once
 #   run_fuzz.sh fuzz BUILD SECONDS [PARALLEL]  each target for SECONDS, PARALLEL at once
 # Fuzzing grows BUILD/fuzz/<name>/corpus from run to run, writes each finding of
@@ -41,6 +42,7 @@ fuzz_one() {
     rm -rf "$work/findings" "$work/log"
     mkdir -p "$work/corpus" "$work/findings"
     [ -f "$here/$name/dictionary" ] && options+=(-dict="$here/$name/dictionary")
+    [ -f "$here/$name/options" ] && mapfile -t -O "${#options[@]}" options <"$here/$name/options"
     "$build/fuzz_$name" "${options[@]}" "$work/corpus" "$here/$name/corpus" >"$work/log" 2>&1
 }
 

@@ -29,5 +29,29 @@ TEST(HarnessProtocol, AnswersEveryRequestByItsId) {
               R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
 }
 
+// Long requests keep the reading thread busy while long replies are written.
+TEST(HarnessProtocol, AnswersEveryRequestOnceOnALineOfItsOwnUnderLoad) {
+    const std::string long_text(20'000, 'x');
+    testing::TemporaryFolder folders;
+    folders.write("valid/Cargo.toml", "")
+        .write("valid/architecture-def.json", R"({"decisions":[{"name":"a","description":")" + long_text + "\"}]}")
+        .write("broken/Cargo.toml", "")
+        .write("broken/architecture-def.json", "[");
+    std::vector<std::string> requests;
+    constexpr std::uint64_t request_count = 1000;
+    for (std::uint64_t id = 0; id < request_count; ++id) {
+        std::string folder = folders.path_of(id % 2 == 0 ? "valid" : "broken");
+        requests.push_back(invoke_line(id, "get_architecture_config",
+                                       "{\"path\":\"" + folder + "\",\"unused\":\"" + long_text + "\"}"));
+    }
+    auto replies = run_harness(requests);
+    ASSERT_EQ(replies.size(), request_count);
+    for (const auto& [id, reply] : replies) {
+        ASSERT_LT(id, request_count);
+        EXPECT_EQ(reply.body.has_value(), id % 2 == 0) << id;
+        EXPECT_EQ(reply.error.has_value(), id % 2 == 1) << id;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -104,6 +104,9 @@ void serve_asset(const json::Value& request, const std::string& id, ReplyWriter&
 int main() {
     using namespace corvane;
     std::ios::sync_with_stdio(false);
+    // Tied, every read would flush the output outside the writer's lock while
+    // a worker writes a reply, and replies would run together.
+    std::cin.tie(nullptr);
     harness::ReplyWriter writer;
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -33,11 +33,13 @@ json::Value json_of(std::string_view text) {
     return value ? *value : json::Value();
 }
 
-std::string path_args(const std::string& path) {
-    std::string text = "{\"path\":";
-    json::append_string(text, path);
-    return text + "}";
+// The arguments `prefix` (ending in "\"path\":") closed by the path as a JSON string.
+std::string with_path(std::string prefix, const std::string& path) {
+    json::append_string(prefix, path);
+    return prefix + "}";
 }
+
+std::string path_args(const std::string& path) { return with_path(R"({"path":)", path); }
 
 TEST(DispatchCommand, NamesMatchExactly) {
     for (const char* name : {"get_Architecture_config", "get_architecture_config ", "get_architecture", ""}) {
@@ -81,6 +83,38 @@ TEST(DispatchCommand, ArgumentErrorsStopTheCall) {
         ASSERT_TRUE(answer.dispatched) << c.command;
         ASSERT_FALSE(answer.reply) << c.command;
         EXPECT_EQ(answer.reply.error().message, c.error);
+    }
+}
+
+TEST(DispatchCommand, PathsHoldingANulAreRefusedBeforeAnyFileIsTouched) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\n").write("architecture-def.json", "{}");
+    const std::string cut_to_the_definition = workspace.path_of("architecture-def.json") + std::string(1, '\0');
+    const std::string cut_to_the_workspace = workspace.path() + std::string(1, '\0') + "/elsewhere";
+    struct Case {
+        std::string command;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"save_architecture_config", with_path(R"({"payload":{},"path":)", cut_to_the_definition)},
+        {"get_architecture_config", path_args(cut_to_the_definition)},
+        {"validation_handler", path_args(cut_to_the_definition)},
+        {"scan_codebase", path_args(cut_to_the_workspace)},
+        {"get_workspace_graph_data", path_args(cut_to_the_workspace)},
+        {"get_layer_graph_data", path_args(cut_to_the_workspace)},
+        {"handle_workspace_metric_request", path_args(cut_to_the_workspace)},
+        {"handle_metric_request", with_path(R"({"packageName":"a","path":)", cut_to_the_workspace)},
+        {"handle_graph_request", with_path(R"({"packageName":"a","path":)", cut_to_the_workspace)},
+        {"handle_single_crate_metric_request", path_args(cut_to_the_workspace)},
+        {"handle_single_crate_graph_request", path_args(cut_to_the_workspace)},
+        {"get_package_name", path_args(cut_to_the_workspace)},
+    };
+    for (const auto& c : cases) {
+        Answer answer = call(c.command, json_of(c.arguments));
+        ASSERT_FALSE(answer.reply) << c.command << ": " << *answer.reply;
+        EXPECT_EQ(answer.reply.error().message,
+                  "invalid args `path` for command `" + c.command + "`: a path cannot hold the character U+0000");
+        EXPECT_EQ(workspace.read("architecture-def.json"), "{}") << c.command;
     }
 }
 

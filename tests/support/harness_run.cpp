@@ -28,7 +28,9 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
         if (!reply) throw std::runtime_error("the harness wrote a line that is not JSON");
         const json::Value* id = reply->find("id");
         if (!id || !id->is_unsigned()) continue;
-        HarnessReply& entry = replies[id->as_unsigned()];
+        auto [place, first] = replies.try_emplace(id->as_unsigned());
+        if (!first) throw std::runtime_error("the harness answered one id twice");
+        HarnessReply& entry = place->second;
         if (const json::Value* body = reply->find("body")) entry.body = body->as_string();
         if (const json::Value* error = reply->find("error")) entry.error = error->as_string();
         if (const json::Value* path = reply->find("path")) entry.path = path->as_string();

@@ -20,7 +20,8 @@ struct HarnessReply {
     std::optional<std::string> base64;
 };
 
-// Replies by the numeric id of their request.
+// Replies by the numeric id of their request. Throws when a line is not JSON
+// or an id is answered twice.
 std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines);
 
 // One invoke request line with the given id, command and JSON arguments.

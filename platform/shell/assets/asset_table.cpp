@@ -2,8 +2,6 @@
 
 #include <brotli/decode.h>
 
-#include <array>
-
 #include "platform/shell/assets/generated_asset_table.hpp"
 
 namespace corvane::shell {
@@ -22,11 +20,12 @@ const AssetEntry& resolve_asset(std::string_view request_path) {
     if (!request_path.starts_with('/')) path = "/";
     path += request_path;
     if (const auto* exact = find_asset(path)) return *exact;
-    for (std::string_view suffix : std::array<std::string_view, 2>{".html", "/index.html"}) {
-        if (const auto* found = find_asset(path + std::string(suffix))) return *found;
-    }
+    if (const auto* page = find_asset(path + ".html")) return *page;
+    std::string_view folder = path;
+    if (folder.ends_with('/')) folder.remove_suffix(1);
+    if (const auto* index = find_asset(std::string(folder) + "/index.html")) return *index;
     // The generator refuses a page build without it.
-    return *find_asset("/index.html");
+    return *find_asset(fallback_page);
 }
 
 Result<std::string> decompress_asset(const AssetEntry& entry) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/assets/asset_table.hpp"
 #include "platform/shell/assets/mime_type.hpp"
 
 namespace {
@@ -128,9 +129,12 @@ int main(int argc, char** argv) {
     fs::path pages = argv[1];
     fs::path output = argv[2];
     std::error_code error;
-    if (!fs::is_regular_file(pages / "index.html", error)) {
-        std::cerr << "corvane-asset-generator: " << pages << " holds no index.html; build the pages first\n";
-        return 1;
+    for (std::string_view required : {std::string_view("/index.html"), corvane::shell::fallback_page}) {
+        if (!fs::is_regular_file(pages / required.substr(1), error)) {
+            std::cerr << "corvane-asset-generator: " << pages << " holds no " << required.substr(1)
+                      << "; build the pages first\n";
+            return 1;
+        }
     }
     auto files = read_page_build(pages);
     for (const auto& file : files) {

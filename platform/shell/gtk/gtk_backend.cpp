@@ -338,6 +338,13 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     g_object_unref(web_context);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
+    // The index shell answers the root address, on which the router starts.
+    // Loading starts before the window is made: WebKit launches its web and
+    // network processes for the first load, and they start up meanwhile.
+    std::string start = std::string(own_origin) + "/";
+    if (settings.content != "index.html") start += settings.content;
+    webkit_web_view_load_uri(view_, start.c_str());
+
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, settings.title.c_str());
     gtk_window_set_default_size(window_, static_cast<int>(settings.width), static_cast<int>(settings.height));
@@ -361,11 +368,6 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
                          gtk_widget_destroy(GTK_WIDGET(window));
                      }),
                      window_);
-
-    // The index shell answers the root address, on which the router starts.
-    std::string start = std::string(own_origin) + "/";
-    if (settings.content != "index.html") start += settings.content;
-    webkit_web_view_load_uri(view_, start.c_str());
 
     if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window_));
     if (settings.focus) gtk_window_present(window_);

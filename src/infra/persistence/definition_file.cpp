@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
 #include "platform/fs/atomic_write.hpp"
 #include "platform/fs/file_reader.hpp"
@@ -44,7 +45,7 @@ std::mutex& write_mutex_of(const std::string& workspace_path) {
 }
 
 Result<ArchitectureConfig> read_definition(const std::string& file_path) {
-    auto content = fs::read_text_file(file_path);
+    auto content = fs::read_text_file(file_path, definition_size_limit);
     if (!content) return std::move(content).error();
     return config_from_text(*content);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/scanner/manifest_decoding.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/text/utf8.hpp"
@@ -13,8 +14,12 @@ std::string manifest_path_in(const std::string& folder) {
     return folder + "/Cargo.toml";
 }
 
+Result<std::string> read_manifest_text(const std::string& manifest_path) {
+    return fs::read_text_file(manifest_path, manifest_size_limit);
+}
+
 Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) {
-    Result<std::string> text = fs::read_text_file(manifest_path);
+    Result<std::string> text = read_manifest_text(manifest_path);
     if (!text) return std::move(text).error();
     return decode_root_manifest(*text);
 }
@@ -30,14 +35,14 @@ Result<RootManifest> read_root_manifest(const std::string& root) {
 }
 
 Result<Manifest> read_manifest(const std::string& manifest_path) {
-    Result<std::string> text = fs::read_text_file(manifest_path);
+    Result<std::string> text = read_manifest_text(manifest_path);
     if (!text) return std::move(text).error();
     return decode_manifest(*text);
 }
 
 Result<std::string> read_package_name(const std::string& folder) {
     std::string manifest_path = manifest_path_in(folder);
-    Result<std::string> text = fs::read_text_file(manifest_path);
+    Result<std::string> text = read_manifest_text(manifest_path);
     if (!text)
         return make_error("Failed to read Cargo.toml at " + text::to_utf8_lossy(manifest_path) + ": " +
                           text.error().message);

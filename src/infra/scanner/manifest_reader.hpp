@@ -16,6 +16,10 @@ inline constexpr const char* not_a_workspace_message =
     "This directory doesn't seem to be a Cargo Workspace. There is no [workspace] section in the root Cargo.toml "
     "file.";
 
+// The text of the manifest at `manifest_path`, refused when it is not UTF-8
+// or larger than the manifest size limit.
+Result<std::string> read_manifest_text(const std::string& manifest_path);
+
 // The manifest at `manifest_path` as a root manifest; the reading error or
 // the TOML reader's error unchanged.
 Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path);

@@ -4,7 +4,6 @@
 
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/toml_document.hpp"
-#include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 
 namespace corvane {
@@ -16,7 +15,7 @@ bool declares_package(const std::string& folder, const std::string& package_name
     std::string manifest_path = manifest_path_in(folder);
     struct stat status {};
     if (::stat(manifest_path.c_str(), &status) != 0) return false;
-    Result<std::string> text = fs::read_text_file(manifest_path);
+    Result<std::string> text = read_manifest_text(manifest_path);
     if (!text) return false;
     // Any valid TOML will do; no record is filled.
     Result<toml::table> document = parse_toml(*text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "infra/scanner/toml_nesting.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace corvane {
@@ -19,9 +20,29 @@ std::string_view line_of(std::string_view text, std::size_t number) {
     return line;
 }
 
+// The position of a byte offset as the TOML library counts it: lines and
+// columns from 1, a column per character.
+toml::source_position position_of(std::string_view text, std::size_t offset) {
+    toml::source_position position{1, 1};
+    for (std::size_t index = 0; index < offset; ++index) {
+        if (text[index] == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
 }  // namespace
 
 Result<toml::table> parse_toml(std::string_view text) {
+    if (std::optional<std::size_t> excess = find_excess_nesting(text, toml_nesting_limit)) {
+        toml::source_position at = position_of(text, *excess);
+        return make_error(toml_error_text(text, toml::source_region{at, at, nullptr},
+                                          "nested deeper than " + std::to_string(toml_nesting_limit) + " levels"));
+    }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();

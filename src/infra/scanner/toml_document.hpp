@@ -16,6 +16,8 @@
 
 namespace corvane {
 
+// Text that nests deeper than toml_nesting_limit levels is refused before
+// toml++ reads it, with the error at the first level too deep.
 Result<toml::table> parse_toml(std::string_view text);
 
 // The message behind a header and an excerpt of `text` at `where`, or the

@@ -49,7 +49,9 @@ export async function startApp() {
 		args: chromiumSwitches
 	});
 
-	async function openWindow({ installClock = false } = {}) {
+	// withoutPageScripts: the pages' own scripts are never delivered, so the
+	// window shows only what its page shell holds.
+	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
 		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
 		const page = await context.newPage();
 		const calls = [];
@@ -88,6 +90,7 @@ export async function startApp() {
 		await context.route('**/*', async (route) => {
 			const url = new URL(route.request().url());
 			if (url.origin !== origin) return route.abort();
+			if (withoutPageScripts && url.pathname.endsWith('.js')) return route.abort();
 			const asset = await harness.asset(url.pathname);
 			if (asset.error) return route.fulfill({ status: 404, body: asset.error });
 			await route.fulfill({ status: 200, contentType: asset.mime, body: Buffer.from(asset.base64, 'base64') });
@@ -136,6 +139,28 @@ export async function startApp() {
 export async function chooseWorkspace(window, folder) {
 	window.answer('dialog.open', () => folder);
 	await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
+}
+
+// Enters the workspace from the start page and follows the menu entry that
+// links to `path`, as a user would, so that the shared state stays.
+export async function openWorkspacePage(window, folder, path) {
+	await chooseWorkspace(window, folder);
+	await window.page.waitForURL(`${origin}/overview`);
+	await followMenu(window, path);
+}
+
+export async function followMenu(window, path) {
+	await window.page.locator(`nav a[href="${path}"]`).click();
+	await window.page.waitForURL(`${origin}${path}`);
+}
+
+// The text of each cell of a table's body, row by row, blanks folded.
+export function tableCells(window) {
+	return window.page
+		.locator('tbody tr')
+		.evaluateAll((rows) =>
+			rows.map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent.replace(/\s+/g, ' ').trim()))
+		);
 }
 
 export async function chooseCrate(window, folder) {

@@ -2,7 +2,7 @@
 // decision page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
+import { openWorkspacePage, origin, startApp, storedNotice, tableCells } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -12,18 +12,9 @@ after(() => app.stop());
 async function decisionLog(decisions) {
 	const workspace = makeWorkspace({ members: { core: [] }, definition: { ...definitionWithLayers({}), decisions } });
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('link', { name: 'Architecture Decisions' }).click();
-	await window.page.waitForURL(`${origin}/decisions`);
+	await openWorkspacePage(window, workspace, '/decisions');
 	await window.page.getByRole('heading', { name: 'Architecture Decisions' }).waitFor();
 	return { window, workspace };
-}
-
-async function rows(window) {
-	return window.page.locator('tbody tr').evaluateAll((rows) =>
-		rows.map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent))
-	);
 }
 
 function editors(window) {
@@ -44,9 +35,9 @@ describe('decision log', () => {
 		await window.page.getByText(storedNotice).waitFor();
 		const recorded = { name: ' Use <b>events</b> ', description: 'line one\nline two' };
 		assert.deepEqual(readDefinition(workspace).decisions, [{ name: 'first', description: 'one' }, recorded]);
-		assert.deepEqual(await rows(window), [
+		assert.deepEqual(await tableCells(window), [
 			['first', 'one'],
-			[recorded.name, recorded.description]
+			['Use <b>events</b>', 'line one line two']
 		]);
 
 		// The form starts empty again.
@@ -73,7 +64,7 @@ describe('decision log', () => {
 
 		await window.page.getByRole('link', { name: 'Back to all desicions' }).click();
 		await window.page.waitForURL(`${origin}/decisions`);
-		assert.deepEqual(await rows(window), [
+		assert.deepEqual(await tableCells(window), [
 			['Event sourcing', 'new text'],
 			['other', '']
 		]);
@@ -86,31 +77,34 @@ describe('decision log', () => {
 
 	test('names with "/", "?", "#", "%" or markup open and delete; two of one name go together', async () => {
 		const names = ['a/b#c', 'why?', '50%', '<img src=x onerror=window.injected=1>'];
-		for (const name of names) {
-			const decisions = [
-				{ name: 'other', description: '' },
-				{ name, description: 'first' },
-				{ name, description: 'second' }
-			];
-			const { window, workspace } = await decisionLog(decisions);
+		const decisions = [
+			{ name: 'other', description: '' },
+			...names.flatMap((name) => [
+				{ name, description: `first ${name}` },
+				{ name, description: `second ${name}` }
+			])
+		];
+		const { window, workspace } = await decisionLog(decisions);
+		for (const [index, name] of names.entries()) {
+			// The first row after "other" belongs to this name.
 			await window.page.locator('tbody tr').nth(1).click();
-			await window.page.waitForURL((url) => url.pathname.startsWith('/decisions/') && url.pathname !== '/decisions/other');
-			assert.equal(await editors(window).count(), 2, name);
+			await window.page.waitForURL(`${origin}/decisions/${encodeURIComponent(name)}`);
 			assert.deepEqual(
 				await editors(window).getByLabel('Description').evaluateAll((fields) => fields.map((field) => field.value)),
-				['first', 'second']
+				[`first ${name}`, `second ${name}`]
 			);
-			assert.equal(await window.page.evaluate(() => window.injected), undefined);
 
 			await editors(window).nth(1).getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/decisions`);
-			assert.deepEqual(await rows(window), [['other', '']]);
-			assert.equal(readDefinition(workspace).decisions.length, 3, 'deleting stores nothing');
-			await window.page.locator('#savebtn').click();
-			await window.page.getByText(storedNotice).waitFor();
-			assert.deepEqual(readDefinition(workspace).decisions, [decisions[0]]);
-			await window.close();
+			const left = names.slice(index + 1).flatMap((other) => [other, other]);
+			assert.deepEqual((await tableCells(window)).map((row) => row[0]), ['other', ...left]);
 		}
+		assert.equal(await window.page.evaluate(() => window.injected), undefined);
+		assert.equal(readDefinition(workspace).decisions.length, decisions.length, 'deleting stores nothing');
+		await window.page.locator('#savebtn').click();
+		await window.page.getByText(storedNotice).waitFor();
+		assert.deepEqual(readDefinition(workspace).decisions, [decisions[0]]);
+		await window.close();
 	});
 
 	test('a decision named "new" or with an empty name is listed, and its row leads to the form or the list', async () => {
@@ -120,7 +114,7 @@ describe('decision log', () => {
 		];
 		for (const { name, heading, paths } of cases) {
 			const { window } = await decisionLog([{ name, description: 'kept' }]);
-			assert.deepEqual(await rows(window), [[name, 'kept']]);
+			assert.deepEqual(await tableCells(window), [[name, 'kept']]);
 			await window.page.locator('tbody tr').first().click();
 			await window.page.getByRole('heading', { name: heading, exact: true }).waitFor();
 			assert.ok(paths.includes(new URL(window.page.url()).pathname), window.page.url());

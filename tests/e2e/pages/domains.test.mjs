@@ -1,7 +1,7 @@
 // The domain list with its creation dialog, and the domain page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, storedNotice, waitUntil } from './app.mjs';
+import { openWorkspacePage, origin, startApp, storedNotice, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'A domain with this name already exists.';
@@ -20,10 +20,7 @@ async function domainList(domains, packages = []) {
 		definition: { ...definitionWithLayers({}, packages), domains }
 	});
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('link', { name: 'Domains', exact: true }).click();
-	await window.page.waitForURL(`${origin}/domains`);
+	await openWorkspacePage(window, workspace, '/domains');
 	await window.page.getByRole('heading', { name: 'Defined Domains' }).waitFor();
 	return { window, workspace };
 }
@@ -134,24 +131,33 @@ describe('domain page', () => {
 
 	test('names with "/", "?", "#", "%" or markup open and delete; two of one name go together', async () => {
 		const names = ['a/b#c', 'what?', '100%', '<img src=x onerror=window.injected=1>'];
-		for (const name of names) {
-			const { window, workspace } = await domainList([domain('other'), domain(name), domain(name, { domain_type: 'Core' })]);
+		const domains = [
+			domain('other'),
+			...names.flatMap((name) => [domain(name), domain(name, { domain_type: 'Core' })])
+		];
+		const { window, workspace } = await domainList(domains);
+		for (const [index, name] of names.entries()) {
+			// The first row after "other" belongs to this name.
 			await window.page.locator('tbody tr').nth(1).click();
-			await window.page.waitForURL((url) => url.pathname.startsWith('/domains/') && url.pathname !== '/domains/other');
+			await window.page.waitForURL(`${origin}/domains/${encodeURIComponent(name)}`);
 			assert.equal(await editors(window).count(), 2, name);
 			assert.equal(await editors(window).first().getByLabel('Name').inputValue(), name);
-			assert.equal(await window.page.evaluate(() => window.injected), undefined);
 
 			await editors(window).first().getByRole('button', { name: 'Delete' }).click();
 			await window.page.waitForURL(`${origin}/domains`);
-			assert.deepEqual((await rows(window)).map((row) => row[0]), ['other']);
-			assert.equal(readDefinition(workspace).domains.length, 3, 'deleting stores nothing');
+			const left = names.slice(index + 1).flatMap((other) => [other, other]);
+			assert.deepEqual((await rows(window)).map((row) => row[0]), ['other', ...left]);
 			// The page of a name that no domain has shows no editor.
 			await window.page.goBack();
+			await window.page.waitForURL(`${origin}/domains/${encodeURIComponent(name)}`);
 			await window.page.getByRole('link', { name: 'All Domains' }).waitFor();
 			assert.equal(await editors(window).count(), 0);
-			await window.close();
+			await window.page.getByRole('link', { name: 'All Domains' }).click();
+			await window.page.waitForURL(`${origin}/domains`);
 		}
+		assert.equal(await window.page.evaluate(() => window.injected), undefined);
+		assert.equal(readDefinition(workspace).domains.length, domains.length, 'deleting stores nothing');
+		await window.close();
 	});
 
 	test('an empty name leads to the list', async () => {

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
-import { definitionWithLayers, makeWorkspace, readDefinition, waitForStored } from './workspace_fixture.mjs';
+import { followMenu, openWorkspacePage, startApp, storedNotice, waitUntil } from './app.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace, waitForStored } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -15,17 +15,11 @@ function workspaceWith(definition) {
 	return makeWorkspace({ members: { app: ['core'], core: [] }, definition });
 }
 
-// app depends on core; ui holds app, base holds core.
-function twoLayers(rules = []) {
-	return workspaceWith({ ...definitionWithLayers({ ui: ['app'], base: ['core'] }, ['app', 'core']), rules });
-}
+const twoLayers = (rules = []) => twoLayerWorkspace({ rules });
 
 async function openLayers(workspace) {
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('list', { name: 'Settings' }).getByRole('link', { name: 'Layers', exact: true }).click();
-	await window.page.waitForURL(`${origin}/settings/layer`);
+	await openWorkspacePage(window, workspace, '/settings/layer');
 	await window.page.getByRole('heading', { name: 'Logical Layers' }).waitFor();
 	return window;
 }
@@ -45,7 +39,7 @@ async function cardTitles(window) {
 // The first save of the page, answered.
 async function saveOnce(window) {
 	await window.page.locator('#savebtn').click();
-	await window.page.getByText('Changes have been stored successfully.').waitFor();
+	await window.page.getByText(storedNotice).waitFor();
 }
 
 const layerNames = (definition) => definition.layers.map((layer) => layer.name);
@@ -330,12 +324,11 @@ describe('packages without layer', () => {
 test('a broken definition reaches the error page with status 500 and the command\'s text', async () => {
 	const workspace = twoLayers();
 	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
+	await openWorkspacePage(window, workspace, '/settings/rules');
 	writeFileSync(join(workspace, 'architecture-def.json'), '{"layers": [');
 	const expected = (await app.harness.invoke('get_workspace_graph_data', { path: workspace })).error;
 	assert.ok(expected);
-	await window.page.getByRole('list', { name: 'Settings' }).getByRole('link', { name: 'Layers', exact: true }).click();
+	await followMenu(window, '/settings/layer');
 	await window.page
 		.getByRole('heading', { level: 1, name: `500 Failed to fetch architecture: ${expected}` })
 		.waitFor();

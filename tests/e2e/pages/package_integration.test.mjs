@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, storedNotice } from './app.mjs';
+import { chooseWorkspace, followMenu, origin, startApp, storedNotice } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -18,8 +18,7 @@ async function integrationPage(workspace, beforeScan = () => {}) {
 	await chooseWorkspace(window, workspace);
 	await window.page.waitForURL(`${origin}/overview`);
 	await beforeScan(window);
-	await window.page.getByRole('list', { name: 'Settings' }).getByRole('link', { name: 'Packages' }).click();
-	await window.page.waitForURL(`${origin}/settings/packages`);
+	await followMenu(window, '/settings/packages');
 	return window;
 }
 

@@ -125,7 +125,8 @@ describe('pressing the save button from page code', () => {
 		await press(window);
 		await window.page.waitForTimeout(300);
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
-		assert.equal(await window.page.getByRole('status').count(), 0);
+		// The overview's graph shows a status of its own while it lays out.
+		assert.equal(await window.page.getByText(notice).count(), 0);
 		assert.equal(await window.page.getByRole('dialog').count(), 0);
 		await window.close();
 	});

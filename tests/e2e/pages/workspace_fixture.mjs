@@ -40,6 +40,13 @@ export function makeWorkspace({ members, definition } = { members: {} }) {
 	return root;
 }
 
+// app depends on core; layer ui holds app, layer base holds core, and no
+// rule permits that unless `extra` (definition fields) brings one.
+export function twoLayerWorkspace(extra = {}) {
+	const definition = { ...definitionWithLayers({ ui: ['app'], base: ['core'] }, ['app', 'core']), ...extra };
+	return makeWorkspace({ members: { app: ['core'], core: [] }, definition });
+}
+
 // The definition stored in the workspace, as an object.
 export function readDefinition(root) {
 	return JSON.parse(readFileSync(join(root, 'architecture-def.json'), 'utf8'));

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "support/temporary_folder.hpp"
 
 namespace corvane::fs {
 namespace {
 
 using testing::TemporaryFolder;
+
+constexpr std::size_t no_limit_here = 1 << 20;
 
 TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
     TemporaryFolder tree;
@@ -17,7 +22,7 @@ TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
 
     std::string seen;
     std::size_t largest = 0;
-    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), [&](std::string_view piece) {
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), no_limit_here, [&](std::string_view piece) {
         seen += piece;
         largest = std::max(largest, piece.size());
         return true;
@@ -26,18 +31,58 @@ TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
     EXPECT_LE(largest, 64u * 1024);
 
     std::size_t pieces = 0;
-    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), [&](std::string_view) { return ++pieces < 2; }));
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), no_limit_here, [&](std::string_view) { return ++pieces < 2; }));
     EXPECT_EQ(pieces, 2u);
-    ASSERT_TRUE(read_file_in_pieces(tree.path_of("empty"), [&](std::string_view) { return ADD_FAILURE(), true; }));
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("empty"), no_limit_here, [&](std::string_view) { return ADD_FAILURE(), true; }));
 }
 
 TEST(ReadFileInPieces, RefusesWhatReadFileRefuses) {
     TemporaryFolder tree;
     tree.make_folder("folder").fifo("fifo");
     for (const char* name : {"folder", "fifo", "missing"}) {
-        auto pieces = read_file_in_pieces(tree.path_of(name), [](std::string_view) { return true; });
+        auto pieces = read_file_in_pieces(tree.path_of(name), no_limit_here, [](std::string_view) { return true; });
         ASSERT_FALSE(pieces) << name;
-        EXPECT_EQ(pieces.error().message, read_file(tree.path_of(name)).error().message) << name;
+        EXPECT_EQ(pieces.error().message, read_file(tree.path_of(name), no_limit_here).error().message) << name;
+    }
+}
+
+// Each way of reading, as the text it got or its error.
+std::vector<Result<std::string>> read_every_way(const std::string& path, std::size_t size_limit) {
+    std::string pieces;
+    auto streamed = read_file_in_pieces(path, size_limit, [&](std::string_view piece) {
+        pieces += piece;
+        return true;
+    });
+    Result<std::string> in_pieces = pieces;
+    if (!streamed) in_pieces = std::move(streamed).error();
+    return {read_file(path, size_limit), read_text_file(path, size_limit), std::move(in_pieces)};
+}
+
+TEST(ReadFile, StopsAtItsSizeLimit) {
+    TemporaryFolder tree;
+    const std::string at_limit(100'000, 'x');
+    tree.write("at-limit", at_limit).write("over-limit", at_limit + "y").write("empty", "");
+    for (const auto& read : read_every_way(tree.path_of("at-limit"), at_limit.size())) {
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(*read, at_limit);
+    }
+    for (const auto& read : read_every_way(tree.path_of("empty"), 0)) EXPECT_EQ(read.value(), "");
+    for (const auto& read : read_every_way(tree.path_of("over-limit"), at_limit.size())) {
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message, "the file is larger than the limit of 100000 bytes");
+    }
+    EXPECT_EQ(size_limit_message(16 << 20), "the file is larger than the limit of 16 MiB");
+}
+
+TEST(ReadFile, HoldsItsLimitOnAFileThatReportsNoSize) {
+    // The proc file system reports 0 bytes here and yields several per page
+    // of the address space: far more than any limit.
+    if (!std::filesystem::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";
+    TemporaryFolder tree;
+    tree.link("architecture-def.json", "/proc/self/pagemap");
+    for (const auto& read : read_every_way(tree.path_of("architecture-def.json"), no_limit_here)) {
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message, "the file is larger than the limit of 1 MiB");
     }
 }
 

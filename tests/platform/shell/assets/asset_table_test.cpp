@@ -51,17 +51,22 @@ TEST(AssetTable, ResolvesRequestsWithTheFallbacks) {
         {"/overview", "/overview.html"},
         {"overview", "/overview.html"},
         {"/overview.html", "/overview.html"},
-        {"/packages/x", "/index.html"},
+        {"/decisions/new", "/decisions/new.html"},
+        // an address without a shell of its own: the empty shell, never the
+        // start page's, whose markup the router would take over
+        {"/packages/x", "/fallback.html"},
+        {"/crate/index", "/fallback.html"},
         {"/_app/version.json", "/_app/version.json"},
         {"/favicon.png", "/favicon.png"},
         // odd paths never reach beyond the table
-        {"/..", "/index.html"},
-        {"/../ui/build/index.html", "/index.html"},
-        {"/_app%2Fversion.json", "/index.html"},
-        {"/%2e%2e/%2e%2e/etc/passwd", "/index.html"},
-        {std::string("/favicon.png\0.html", 18), "/index.html"},
-        {"/overview/", "/index.html"},
-        {long_path, "/index.html"},
+        {"/..", "/fallback.html"},
+        {"/../ui/build/index.html", "/fallback.html"},
+        {"/_app%2Fversion.json", "/fallback.html"},
+        {"/%2e%2e/%2e%2e/etc/passwd", "/fallback.html"},
+        {std::string("/favicon.png\0.html", 18), "/fallback.html"},
+        {"/overview/", "/fallback.html"},
+        {"//", "/fallback.html"},
+        {long_path, "/fallback.html"},
     };
     for (const auto& [request, served] : cases) {
         EXPECT_EQ(std::string(resolve_asset(request).path), served) << request.substr(0, 80);

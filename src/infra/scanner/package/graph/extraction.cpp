@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/scanner/package/graph/module_path.hpp"
 #include "infra/scanner/package/graph/use_resolution.hpp"
 #include "platform/fs/file_reader.hpp"
@@ -47,7 +48,7 @@ std::vector<SourceFile> collect_modules(const std::string& src, DependencyGraph&
 // included; none when it cannot be read or does not parse.
 std::vector<std::string> use_targets(const SourceFile& source, const DependencyGraph& graph) {
     std::vector<std::string> targets;
-    auto text = fs::read_text_file(source.path);
+    auto text = fs::read_text_file(source.path, rust_source_size_limit);
     if (!text) return targets;
     // One parser per thread: it keeps nothing from one source to the next,
     // and a warm one saves the allocations of a fresh one on small packages.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "infra/file_size_limits.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/runtime/parallel_pieces.hpp"
@@ -18,7 +19,7 @@ Result<std::uint64_t> count_file_lines(const std::string& path) {
     std::uint64_t line_feeds = 0;
     char last = '\n';
     text::Utf8Validator utf8;
-    auto read = fs::read_file_in_pieces(path, [&](std::string_view piece) {
+    auto read = fs::read_file_in_pieces(path, rust_source_size_limit, [&](std::string_view piece) {
         if (!utf8.feed(piece)) return false;
         line_feeds += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\n'));
         last = piece.back();

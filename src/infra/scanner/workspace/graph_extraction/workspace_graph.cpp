@@ -1,5 +1,7 @@
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 
+#include <optional>
+#include <string_view>
 
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/workspace/graph_extraction/graph_creation.hpp"
@@ -16,13 +18,13 @@ std::string join(const std::string& root, const std::string& entry) {
     return root.back() == '/' ? root + entry : root + "/" + entry;
 }
 
-bool is_pattern(const std::string& entry) {
-    return entry.find_first_of("*?") != std::string::npos;
+bool is_pattern(std::string_view entry) {
+    return entry.find_first_of("*?") != std::string_view::npos;
 }
 
 // Expands a member entry with wildcards. The root is taken literally, but
 // error positions count from the start of the root and entry together.
-Result<void> add_pattern_matches(const std::string& root, const std::string& entry, PathSet& members) {
+Result<void> add_pattern_matches(const std::string& root, std::string_view entry, PathSet& members) {
     bool absolute = entry.front() == '/';
     std::size_t offset = 0;
     if (!absolute && !root.empty())
@@ -33,11 +35,24 @@ Result<void> add_pattern_matches(const std::string& root, const std::string& ent
     return {};
 }
 
+// The entries that can name a path, each once in the order first given: a
+// repeated pattern would be expanded again over the same folders, and the
+// system's calls would cut an entry at a NUL and so name another path.
+std::vector<std::string_view> distinct_path_entries(const std::optional<std::vector<std::string>>& entries) {
+    std::vector<std::string_view> distinct;
+    if (!entries) return distinct;
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& entry : *entries) {
+        if (entry.find('\0') == std::string::npos && seen.insert(entry).second) distinct.push_back(entry);
+    }
+    return distinct;
+}
+
 Result<PathSet> member_set(const std::string& root, const Workspace& workspace) {
     PathSet members;
-    for (const std::string& entry : workspace.members.value_or(std::vector<std::string>{})) {
+    for (std::string_view entry : distinct_path_entries(workspace.members)) {
         if (!is_pattern(entry)) {
-            members.insert(resolve_member_path(root, entry));
+            members.insert(resolve_member_path(root, std::string(entry)));
         } else if (Result<void> added = add_pattern_matches(root, entry, members); !added) {
             return std::move(added).error();
         }
@@ -47,8 +62,8 @@ Result<PathSet> member_set(const std::string& root, const Workspace& workspace) 
 
 PathSet exclude_set(const std::string& root, const Workspace& workspace) {
     PathSet exclude;
-    for (const std::string& entry : workspace.exclude.value_or(std::vector<std::string>{}))
-        exclude.insert(resolve_member_path(root, entry));
+    for (std::string_view entry : distinct_path_entries(workspace.exclude))
+        exclude.insert(resolve_member_path(root, std::string(entry)));
     return exclude;
 }
 

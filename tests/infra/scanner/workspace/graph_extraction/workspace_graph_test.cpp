@@ -105,6 +105,20 @@ TEST(WorkspaceGraph, FollowsTheMemberRules) {
                   t.package("inner/x", "inner-x");
               },
               {{"inner", {}}}},
+             {"an entry holding a NUL names no path",
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest(R"("crates/a\u0000zzz", "tools/*\u0000", "crates/b")",
+                                                           R"("crates/b\u0000/x")"));
+              },
+              {{"b", {}}}},
+             {"repeated entries count once",
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest(R"("crates/*", "tools/cli", "crates/*", "tools/cli")",
+                                                           R"("crates/b", "crates/b")"));
+              },
+              {{"a", {"b", "serde"}}, {"cli", {"a"}}}},
              {"a member entry that names nothing",
               [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"gone\", \"gone/*\"")); },
               {}},

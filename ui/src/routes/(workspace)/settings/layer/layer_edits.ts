@@ -2,11 +2,10 @@
 // known by its name, compared exactly; rules name layers the same way.
 import type { ArchitectureConfig, Layer } from '$lib/model/architecture';
 
-// Renames the layer and every rule end that named it; blanks around the
-// typed name are dropped. Any name is accepted, also an empty or taken one.
-export function renameLayer(config: ArchitectureConfig, layer: Layer, typed: string): void {
+// Renames the layer and every rule end that named it. Any name is
+// accepted, also an empty or taken one.
+export function renameLayer(config: ArchitectureConfig, layer: Layer, newName: string): void {
 	const oldName = layer.name;
-	const newName = typed.trim();
 	layer.name = newName;
 	for (const rule of config.rules) {
 		if (rule.from === oldName) rule.from = newName;
