@@ -70,7 +70,7 @@ std::vector<std::string> rust_files(const std::string& folder) {
     fs::Walker walker(folder);
     while (auto entry = walker.next()) {
         if (*entry && (*entry)->extension() == "rs" && (*entry)->type == fs::EntryType::file)
-            files.push_back((*entry)->path);
+            files.emplace_back((*entry)->path);
     }
     return files;
 }

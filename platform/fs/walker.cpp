@@ -42,14 +42,7 @@ std::optional<EntryType> type_of_dirent(unsigned char type) {
     }
 }
 
-std::string join(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
-Error entry_error(const std::string& path, int error_number) {
+Error entry_error(std::string_view path, int error_number) {
     return make_error(text::to_utf8_lossy(path) + ": " + os_error_text(error_number));
 }
 
@@ -71,11 +64,11 @@ struct FolderIdentityHash {
 // the names read ahead when the handle had to be closed.
 class Folder {
 public:
-    Folder(std::string path, std::size_t depth, DIR* handle, FolderIdentity identity)
-        : path_(std::move(path)), depth_(depth), handle_(handle), identity_(identity) {}
+    Folder(std::size_t path_length, std::size_t depth, DIR* handle, FolderIdentity identity)
+        : path_length_(path_length), depth_(depth), handle_(handle), identity_(identity) {}
     ~Folder() { close(); }
     Folder(Folder&& other) noexcept
-        : path_(std::move(other.path_)), depth_(other.depth_), handle_(other.handle_), identity_(other.identity_),
+        : path_length_(other.path_length_), depth_(other.depth_), handle_(other.handle_), identity_(other.identity_),
           ahead_(std::move(other.ahead_)) {
         other.handle_ = nullptr;
     }
@@ -83,7 +76,8 @@ public:
     Folder& operator=(const Folder&) = delete;
     Folder& operator=(Folder&&) = delete;
 
-    const std::string& path() const { return path_; }
+    // The folder's path is this long a start of the walk's path buffer.
+    std::size_t path_length() const { return path_length_; }
     std::size_t depth() const { return depth_; }
     const FolderIdentity& identity() const { return identity_; }
     bool is_open() const { return handle_ != nullptr; }
@@ -143,7 +137,7 @@ private:
         handle_ = nullptr;
     }
 
-    std::string path_;
+    std::size_t path_length_;
     std::size_t depth_;
     DIR* handle_;
     FolderIdentity identity_;
@@ -181,10 +175,12 @@ std::string_view WalkEntry::extension() const {
 }
 
 struct Walker::State {
-    State(std::string start_path, WalkOptions walk_options)
-        : start(std::move(start_path)), options(walk_options) {}
+    State(std::string start_path, WalkOptions walk_options) : path(std::move(start_path)), options(walk_options) {}
 
-    std::string start;
+    // The path of the last entry; each folder on the way down is a start of
+    // it. Entries are views into it, so that an entry costs the length of its
+    // name, not of its path, and a walk 40,000 levels deep stays linear.
+    std::string path;
     WalkOptions options;
     bool started = false;
     std::vector<Folder> folders;  // the open path from the start downwards
@@ -193,6 +189,7 @@ struct Walker::State {
     // at depth 40,000 as at depth 1.
     std::size_t open_folders = 0;
     std::unordered_set<FolderIdentity, FolderIdentityHash> on_path;  // of every entry of `folders`
+    bool entered_last = false;     // the last entry is the folder at the back of `folders`
     std::optional<Error> pending;  // an entry's folder that could not be opened
 
     bool descends_below(std::size_t depth) const {
@@ -201,19 +198,19 @@ struct Walker::State {
 
     Result<WalkEntry> visit_start() {
         struct stat status {};
-        if (::stat(start.c_str(), &status) != 0) return entry_error(start, errno);
-        WalkEntry entry{start, type_of_mode(status.st_mode), 0};
+        if (::stat(path.c_str(), &status) != 0) return entry_error(path, errno);
+        WalkEntry entry{path, type_of_mode(status.st_mode), 0};
         if (entry.type == EntryType::directory && descends_below(0)) {
-            if (DIR* handle = open_folder(AT_FDCWD, start.c_str(), 0))
-                enter(start, 0, handle);
+            if (DIR* handle = open_folder(AT_FDCWD, path.c_str(), 0))
+                enter(0, handle);
             else
-                pending = entry_error(start, errno);
+                pending = entry_error(path, errno);
         }
         return entry;
     }
 
     // A folder already on the path is not entered again, the way a link is not.
-    void enter(const std::string& path, std::size_t depth, DIR* handle) {
+    void enter(std::size_t depth, DIR* handle) {
         struct stat status {};
         if (::fstat(::dirfd(handle), &status) != 0) {
             pending = entry_error(path, errno);
@@ -225,7 +222,8 @@ struct Walker::State {
             ::closedir(handle);
             return;
         }
-        folders.emplace_back(path, depth, handle, identity);
+        folders.emplace_back(path.size(), depth, handle, identity);
+        entered_last = true;
         ++open_folders;
         if (open_folders > std::max<std::size_t>(options.max_open_folders, 1)) {
             folders[folders.size() - open_folders].read_ahead();
@@ -239,18 +237,18 @@ struct Walker::State {
         folders.pop_back();
     }
 
-    void open_below(Folder& parent, const Child& child, const std::string& path) {
+    void open_below(Folder& parent, const Child& child) {
         // Never through a link, even one swapped in since the listing.
-        DIR* handle = parent.is_open()
-                          ? open_folder(parent.descriptor(), child.name.c_str(), O_NOFOLLOW)
-                          : open_folder(AT_FDCWD, path.c_str(), O_NOFOLLOW);
+        DIR* handle = parent.is_open() ? open_folder(parent.descriptor(), child.name.c_str(), O_NOFOLLOW)
+                                       : open_folder(AT_FDCWD, path.c_str(), O_NOFOLLOW);
         if (handle)
-            enter(path, parent.depth() + 1, handle);
+            enter(parent.depth() + 1, handle);
         else
             pending = entry_error(path, errno);
     }
 
     std::optional<Result<WalkEntry>> next() {
+        entered_last = false;
         if (pending) {
             Error error = std::move(*pending);
             pending.reset();
@@ -270,19 +268,29 @@ struct Walker::State {
                 leave();
                 continue;
             }
+            path.resize(folder.path_length());
             if (child->name.empty()) {
-                Error error = entry_error(folder.path(), child->error);
+                Error error = entry_error(path, child->error);
                 leave();
                 return Result<WalkEntry>(std::move(error));
             }
-            std::string path = join(folder.path(), child->name);
+            if (!path.empty() && path.back() != '/') path += '/';
+            path += child->name;
             if (child->error != 0) return Result<WalkEntry>(entry_error(path, child->error));
             WalkEntry entry{path, child->type, folder.depth() + 1};
-            if (entry.type == EntryType::directory && descends_below(entry.depth))
-                open_below(folder, *child, entry.path);
-            return Result<WalkEntry>(std::move(entry));
+            if (entry.type == EntryType::directory && descends_below(entry.depth)) open_below(folder, *child);
+            return Result<WalkEntry>(entry);
         }
         return std::nullopt;
+    }
+
+    std::optional<EntryType> type_inside(const char* name) const {
+        struct stat status {};
+        int result = entered_last && folders.back().is_open()
+                         ? ::fstatat(folders.back().descriptor(), name, &status, 0)
+                         : ::stat((path + '/' + name).c_str(), &status);
+        if (result != 0) return std::nullopt;
+        return type_of_mode(status.st_mode);
     }
 };
 
@@ -293,5 +301,7 @@ Walker::Walker(Walker&&) noexcept = default;
 Walker& Walker::operator=(Walker&&) noexcept = default;
 
 std::optional<Result<WalkEntry>> Walker::next() { return state_->next(); }
+
+std::optional<EntryType> Walker::type_inside_last_entry(const char* name) const { return state_->type_inside(name); }
 
 }  // namespace corvane::fs

@@ -3,7 +3,8 @@
 // reported but never entered, nor a folder met again below itself (a bind
 // mount or FUSE loop), entries that cannot be read reported as errors
 // for the caller to skip. Iterative, with a bounded number of open folders,
-// so a tree 1,000 levels deep walks like a flat one. E.g.
+// and an entry's path is a view that costs the length of its name, so a tree
+// 40,000 levels deep walks in the time of a flat one of as many entries. E.g.
 //   Walker walker("/w", {.max_depth = 6});
 //   while (auto entry = walker.next()) if (*entry) use((*entry)->path);
 #pragma once
@@ -21,7 +22,7 @@ namespace corvane::fs {
 enum class EntryType { file, directory, symlink, other };
 
 struct WalkEntry {
-    std::string path;        // the start joined with the names below it
+    std::string_view path;   // the start joined with the names below it; valid until the next call of next()
     EntryType type;          // of the entry itself: a link is a link
     std::size_t depth;       // 0 for the start itself
     std::string_view file_name() const;
@@ -45,6 +46,11 @@ public:
     // The next entry, an error for an entry that could not be read, or
     // nullopt when the walk is over.
     std::optional<Result<WalkEntry>> next();
+
+    // The type of `name` inside the last entry (links followed), or nullopt
+    // when there is nothing of that name. Asked through the open folder
+    // when the walk has entered it, so the cost does not grow with the depth.
+    std::optional<EntryType> type_inside_last_entry(const char* name) const;
 
 private:
     struct State;

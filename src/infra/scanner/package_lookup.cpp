@@ -33,7 +33,8 @@ std::optional<std::string> find_package_path(const std::string& root, const std:
     while (auto entry = walker.next()) {
         // A link to a folder is not a folder here, and unreadable entries are skipped.
         if (!*entry || (*entry)->type != fs::EntryType::directory) continue;
-        if (declares_package((*entry)->path, package_name)) return std::move((*entry)->path);
+        std::string folder((*entry)->path);
+        if (declares_package(folder, package_name)) return folder;
     }
     return std::nullopt;
 }

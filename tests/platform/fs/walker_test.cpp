@@ -38,7 +38,7 @@ WalkRecord walk(const std::string& start, WalkOptions options = {}) {
             record.errors.push_back(entry->error().message);
             continue;
         }
-        std::string relative = (*entry)->path.substr(std::min(start.size() + 1, (*entry)->path.size()));
+        std::string relative((*entry)->path.substr(std::min(start.size() + 1, (*entry)->path.size())));
         record.visits.push_back({relative, (*entry)->type, (*entry)->depth});
     }
     return record;
@@ -130,7 +130,7 @@ TEST(Walker, SkipsAFolderMetAgainBelowItself) {
         for (int count = 0; count < 1000; ++count) {
             auto entry = walker.next();
             if (!entry) return text;
-            text += *entry ? (*entry)->path.substr(top.size()) + "\n" : "error " + entry->error().message + "\n";
+            text += *entry ? std::string((*entry)->path.substr(top.size())) + "\n" : "error " + entry->error().message + "\n";
         }
         return text + "endless";
     });
@@ -187,7 +187,7 @@ TEST(Walker, KeepsFewFoldersOpenAndTheOrderUnchanged) {
     Walker walker(tree.path(), {.max_open_folders = 2});
     while (auto entry = walker.next()) {
         ASSERT_TRUE(*entry);
-        bounded.push_back((*entry)->path.substr(std::min(tree.path().size() + 1, (*entry)->path.size())));
+        bounded.emplace_back((*entry)->path.substr(std::min(tree.path().size() + 1, (*entry)->path.size())));
         most_open = std::max(most_open, open_descriptors());
     }
     EXPECT_EQ(bounded, unbounded);

@@ -34,12 +34,12 @@ std::vector<SourceFile> collect_modules(const std::string& src, DependencyGraph&
     fs::Walker walker(src);
     while (auto entry = walker.next()) {
         if (!*entry || (*entry)->extension() != "rs") continue;
-        const std::string& path = (*entry)->path;
-        std::string_view relative = std::string_view(path).substr(src.size());
+        std::string_view path = (*entry)->path;
+        std::string_view relative = path.substr(src.size());
         while (relative.starts_with('/')) relative.remove_prefix(1);
         std::string module = module_path_of(relative);
         graph.try_emplace(module);
-        sources.push_back({std::move(module), path});
+        sources.push_back({std::move(module), std::string(path)});
     }
     return sources;
 }

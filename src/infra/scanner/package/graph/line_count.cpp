@@ -43,7 +43,7 @@ Result<std::uint64_t> count_lines_of_code(const std::string& path, unsigned thre
             walk_failure = make_error("IO error for operation on " + entry->error().message);
             break;
         }
-        if ((*entry)->extension() == "rs") files.push_back(std::move((*entry)->path));
+        if ((*entry)->extension() == "rs") files.emplace_back((*entry)->path);
     }
 
     std::vector<Result<std::uint64_t>> counts(files.size(), std::uint64_t{0});

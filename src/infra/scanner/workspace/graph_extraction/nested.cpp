@@ -13,14 +13,10 @@ bool is_folder(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-}
-
 // A link that leads to a folder counts, though the walk does not enter it.
 bool names_folder(const fs::WalkEntry& entry) {
-    return entry.type == fs::EntryType::directory || (entry.type == fs::EntryType::symlink && is_folder(entry.path));
+    return entry.type == fs::EntryType::directory ||
+           (entry.type == fs::EntryType::symlink && is_folder(std::string(entry.path)));
 }
 
 }  // namespace
@@ -30,10 +26,12 @@ Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& ro
     fs::Walker walker(root);
     while (auto entry = walker.next()) {
         if (!*entry || !names_folder(**entry)) continue;
-        std::string& folder = (*entry)->path;
-        std::string manifest_path = manifest_path_in(folder);
-        if (!exists(manifest_path) || !is_folder(folder + "/src")) continue;
-        Result<Manifest> manifest = read_manifest(manifest_path);
+        // Asked inside the folder, not by its whole path, so deep trees stay linear.
+        if (!walker.type_inside_last_entry("Cargo.toml") ||
+            walker.type_inside_last_entry("src") != fs::EntryType::directory)
+            continue;
+        std::string folder((*entry)->path);
+        Result<Manifest> manifest = read_manifest(manifest_path_in(folder));
         if (!manifest) return std::move(manifest).error();
         packages.push_back({std::move(folder), std::move(*manifest)});
     }
