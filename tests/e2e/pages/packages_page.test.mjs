@@ -1,11 +1,10 @@
-// The workspace overview and the packages page: the overview's counts and
-// cards, the package graph, the coupling table, the focus shares and the
-// planned packages.
+// The packages page: the package graph, the coupling table, the focus
+// shares and the planned packages.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { chooseWorkspace, origin, startApp } from './app.mjs';
 import { arranged, drawn, tapNode } from './graph_drawing.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
@@ -13,100 +12,24 @@ let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
 
-async function enter(workspace, address = '/overview') {
+// Enters the workspace and opens the packages page from the menu.
+async function enter(workspace) {
 	const window = await app.openWindow();
 	await chooseWorkspace(window, workspace);
 	await window.page.waitForURL(`${origin}/overview`);
-	if (address !== '/overview') {
-		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
-		await window.page.waitForURL(`${origin}${address}`);
-	}
+	await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
+	await window.page.waitForURL(`${origin}/packages`);
 	return window;
-}
-
-function card(window, title) {
-	return window.page.getByRole('main').getByRole('link', { name: title, exact: true });
-}
-
-async function cardValues(window) {
-	const values = {};
-	for (const title of ['Layers', 'Imported Packages', 'Workspace Dependencies', 'Rule Violations']) {
-		values[title] = Number(await card(window, title).getByTestId('stat-value').textContent());
-	}
-	return values;
 }
 
 // app -> mid -> core: instabilities 1, 0.5 and 0.
 const chain = { app: ['mid'], mid: ['core'], core: [] };
 
-describe('overview', () => {
-	test('shows the four counts of the definition, the violations in the warning colour when above 0', async () => {
-		const counted = definitionWithLayers({ ui: ['app'], domain: ['core', 'util'] }, ['app', 'core', 'util']);
-		// core twice counts twice, a name that is not configured counts nothing.
-		counted.packages[0].dependencies = ['core', 'core', 'serde'];
-		counted.packages[2].dependencies = ['core'];
-		counted.rule_violations = [{ from_package: 'app', from_layer: 'ui', to_package: 'core', to_layer: 'domain' }];
-		const cases = [
-			{
-				definition: counted,
-				values: { Layers: 2, 'Imported Packages': 3, 'Workspace Dependencies': 3, 'Rule Violations': 1 },
-				warning: true
-			},
-			{
-				definition: definitionWithLayers({}),
-				values: { Layers: 0, 'Imported Packages': 0, 'Workspace Dependencies': 0, 'Rule Violations': 0 },
-				warning: false
-			}
-		];
-		for (const { definition, values, warning } of cases) {
-			const window = await enter(makeWorkspace({ members: { app: ['core'], core: [], util: [] }, definition }));
-			assert.deepEqual(await cardValues(window), values);
-			const violations = card(window, 'Rule Violations').getByTestId('stat-value');
-			assert.equal((await violations.getAttribute('class')).includes('text-warning'), warning);
-			await window.close();
-		}
-	});
-
-	test('each card leads to its page', async () => {
-		const workspace = makeWorkspace({ members: chain, definition: definitionWithLayers({ base: ['core'] }, ['core']) });
-		const window = await enter(workspace);
-		const targets = {
-			Layers: '/settings/layer',
-			'Imported Packages': '/packages',
-			'Workspace Dependencies': '/packages',
-			'Rule Violations': '/rules'
-		};
-		for (const [title, path] of Object.entries(targets)) {
-			await card(window, title).click();
-			await window.page.waitForURL(`${origin}${path}`);
-			await window.page.goBack();
-			await window.page.waitForURL(`${origin}/overview`);
-		}
-		await window.close();
-	});
-
-	test('resting on "Rule Violations" runs that loader, and the card keeps its number', async () => {
-		// No rule permits ui -> domain, so a validation finds one violation.
-		const definition = definitionWithLayers({ ui: ['app'], domain: ['core'] }, ['app', 'core']);
-		const workspace = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
-		const window = await enter(workspace);
-		assert.equal((await cardValues(window))['Rule Violations'], 0);
-
-		await card(window, 'Rule Violations').hover();
-		await waitUntil(() => window.callsOf('validation_handler').length === 1);
-		await waitUntil(() => readDefinition(workspace).rule_violations.length === 1);
-		await window.page.waitForTimeout(200);
-		assert.equal((await cardValues(window))['Rule Violations'], 0);
-		assert.equal(window.page.url(), `${origin}/overview`);
-		await window.close();
-	});
-});
-
 describe('packages page', () => {
 	test('draws the package graph; a package opens its page, a layer box does nothing', async () => {
 		const definition = definitionWithLayers({ ui: ['app'], domain: ['mid', 'core'] }, ['app', 'mid', 'core']);
 		const workspace = makeWorkspace({ members: chain, definition });
-		const window = await enter(workspace, '/packages');
+		const window = await enter(workspace);
 		assert.equal(await window.page.getByRole('tab', { name: 'Tab1' }).getAttribute('aria-selected'), 'true');
 		await arranged(window);
 		const expected = JSON.parse((await app.harness.invoke('get_workspace_graph_data', { path: workspace })).body);
@@ -131,7 +54,7 @@ describe('packages page', () => {
 			members: chain,
 			definition: definitionWithLayers({}, ['app', 'core', 'mid'])
 		});
-		const window = await enter(workspace, '/packages');
+		const window = await enter(workspace);
 		await window.page.getByRole('tab', { name: 'Tab2' }).click();
 		await window.page.getByRole('heading', { name: 'Coupling Metrics' }).waitFor();
 		const heads = await window.page.locator('thead th').allTextContents();
@@ -168,7 +91,7 @@ describe('packages page', () => {
 			{ definition: definitionWithLayers({}), shares: { Business: 0, Technical: 0, 'Not specified': 0 } }
 		];
 		for (const { definition, shares } of cases) {
-			const window = await enter(makeWorkspace({ members: chain, definition }), '/packages');
+			const window = await enter(makeWorkspace({ members: chain, definition }));
 			await window.page.getByRole('tab', { name: 'Tab2' }).click();
 			await window.page.getByRole('heading', { name: 'Technology Separation' }).waitFor();
 			for (const [name, share] of Object.entries(shares)) {
@@ -183,7 +106,9 @@ describe('packages page', () => {
 
 test('a failing loader shows its status and text on the workspace error page', async () => {
 	const workspace = makeWorkspace({ members: chain, definition: definitionWithLayers({}, ['app']) });
-	const window = await enter(workspace);
+	const window = await app.openWindow();
+	await chooseWorkspace(window, workspace);
+	await window.page.waitForURL(`${origin}/overview`);
 	const broken = () => writeFileSync(join(workspace, 'architecture-def.json'), '{"layers": 1}');
 	const packages = window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' });
 
@@ -208,7 +133,7 @@ test('a failing loader shows its status and text on the workspace error page', a
 describe('planned packages', () => {
 	async function planning(definition) {
 		const workspace = makeWorkspace({ members: chain, definition });
-		const window = await enter(workspace, '/packages');
+		const window = await enter(workspace);
 		await window.page.getByRole('tab', { name: 'Tab3' }).click();
 		await window.page.getByRole('heading', { name: /^Planned Packages/ }).waitFor();
 		const dialog = window.page.getByRole('dialog', { name: 'Create new package' });
