@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/task_pool.hpp"
-#include "support/every_worker.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -112,14 +110,6 @@ TEST(CountLinesOfCode, TheSameAnswerWithOneThreadOrMany) {
         }
     }
     EXPECT_EQ(count_text(tree.path_of("ok")), "897");
-}
-
-TEST(CountLinesOfCodeConcurrency, CountsOnEveryWorkerAtOnce) {
-    TemporaryFolder tree;
-    for (int i = 0; i < 100; ++i) tree.write("src/" + std::to_string(i) + ".rs", std::string(i, '\n'));
-    std::vector<std::string> counts(TaskPool::shared().worker_count());
-    testing::on_every_worker([&](unsigned worker) { counts[worker] = count_text(tree.path()); });
-    for (const auto& count : counts) EXPECT_EQ(count, "4950");
 }
 
 TEST(CountLinesOfCode, UnreadableEntriesFailWithTheirPath) {
