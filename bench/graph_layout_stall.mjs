@@ -39,7 +39,7 @@ const drawingReady = `
 	return { longest: beat.longest, ready: performance.now() - beat.started, nodes: cy.nodes().length, inView };`;
 
 const pressButton = (text) => `
-	const button = [...document.querySelectorAll('button')].find((b) => b.innerText.includes(${JSON.stringify(text)}));
+	const button = [...document.querySelectorAll('button')].find((b) => !b.disabled && b.innerText.includes(${JSON.stringify(text)}));
 	if (!button) return false;
 	button.click();
 	return true;`;
@@ -64,6 +64,8 @@ await measure('packages page, 190 packages, 1,127 dependencies, 8 layers', works
 	await session.waitFor(`return location.pathname === '/overview' && document.querySelector('h1')?.innerText === 'Workspace Overview';`, 120000);
 	await session.execute(startHeartbeat);
 	await session.execute(`document.querySelector('nav a[href="/packages"]').click(); return true;`);
+	// The overview's layer graph stays drawn until the packages page replaces it.
+	await session.waitFor(`return location.pathname === '/packages';`, 120000);
 	return session.waitFor(drawingReady, drawingTimeoutMs);
 });
 
@@ -72,5 +74,6 @@ await measure('single-crate page, 1,000 modules', crate, async (session) => {
 	await session.waitFor(`return document.querySelector('h1')?.innerText === 'Rust Codebase Analyzer';`);
 	await session.execute(startHeartbeat);
 	await session.waitFor(pressButton('Single Crate'));
+	await session.waitFor(`return location.pathname.startsWith('/crate/');`, 120000);
 	return session.waitFor(drawingReady, drawingTimeoutMs);
 });
