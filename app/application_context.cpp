@@ -10,7 +10,9 @@ using shell::PermissionEntry;
 using shell::Scope;
 
 // The default permission sets of the shell's core groups and of the dialog,
-// opener and file plugins: the commands the window's pages may call.
+// opener and file plugins: the commands the window's pages may call,
+// grouped as the comments say.
+// clang-format off
 constexpr auto allowed_commands = std::to_array<std::string_view>({
     // the application
     "app.version", "app.name", "app.identifier", "app.bundle_type", "app.shell_version",
@@ -50,6 +52,7 @@ constexpr auto allowed_commands = std::to_array<std::string_view>({
     // the file plugin; write_file is also granted on its own, the same entry
     "fs.exists", "fs.mkdir", "fs.open", "fs.read_dir", "fs.read_file", "fs.read_text_file",
     "fs.read_text_file_lines", "fs.read_text_file_lines_next", "fs.write", "fs.write_file"});
+// clang-format on
 
 // The file plugin's scope sets for the application's own folders: named in
 // the list, they admit no command.
@@ -85,8 +88,7 @@ constexpr auto window_icon = make_window_icon();
 shell::ApplicationContext build_application_context() {
     shell::ApplicationContext context;
     context.identity = {"corvane", "com.corvane", "0.9.0",
-                        "A CLI tool that analyses dependencies within a Cargo workspace.",
-                        "the corvane developers"};
+                        "A CLI tool that analyses dependencies within a Cargo workspace.", "the corvane developers"};
 
     context.window.label = "main";
     context.window.content = "index.html";

@@ -25,8 +25,8 @@ constexpr std::size_t context_stack_size = std::size_t{8} << 20;
 
 Result<void> dispatch_own_command(shell::OwnCommandCall call) {
     std::string name = call.name;
-    CommandArguments arguments = call.bytes ? CommandArguments(RawBytes{std::move(*call.bytes)})
-                                            : CommandArguments(std::move(call.args));
+    CommandArguments arguments =
+        call.bytes ? CommandArguments(RawBytes{std::move(*call.bytes)}) : CommandArguments(std::move(call.args));
     if (dispatch_command(CommandCall{std::move(call.name), std::move(arguments), std::move(call.respond)})) return {};
     return Error{shell::unknown_command_text(name)};
 }
@@ -63,7 +63,8 @@ int run(int argc, char** argv) {
     }
 
     std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
-    auto outcome = std::move(builder).run(std::move(**context), shell::parse_run_options(arguments.empty() ? arguments : arguments.subspan(1)));
+    auto outcome = std::move(builder).run(
+        std::move(**context), shell::parse_run_options(arguments.empty() ? arguments : arguments.subspan(1)));
     // Tasks still running when the window closed end here, their replies
     // dropped, before the statics they use are destroyed on the way out.
     TaskPool::shared().finish();

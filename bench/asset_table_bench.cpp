@@ -16,8 +16,9 @@ int main() {
         stored += entry.compressed_size;
         original += entry.size;
     }
-    std::printf("asset table: %zu files, %zu bytes compressed of %zu bytes in the page build (%.1f%%; target under 33.3%%)\n",
-                asset_entries().size(), stored, original, 100.0 * static_cast<double>(stored) / static_cast<double>(original));
+    std::printf(
+        "asset table: %zu files, %zu bytes compressed of %zu bytes in the page build (%.1f%%; target under 33.3%%)\n",
+        asset_entries().size(), stored, original, 100.0 * static_cast<double>(stored) / static_cast<double>(original));
 
     const char* requests[] = {"/", "/overview", "/packages/core", "/_app/version.json", "/favicon.png"};
     for (const char* request : requests) {

@@ -126,12 +126,14 @@ bool large_package_figures(const std::vector<std::string>& crates) {
     std::size_t modules = 0;
     Times graph = best_times([&] { modules = extract_package_graph(package.path()).size(); },
                              [&] {
-                                 for (const auto& file : files) parser.parses(fs::read_file(file, rust_source_size_limit).value());
+                                 for (const auto& file : files)
+                                     parser.parses(fs::read_file(file, rust_source_size_limit).value());
                              });
     double graph_ratio = graph.ours / graph.reference;
-    std::printf("  module graph: %8.1f ms; single-threaded read and parse %8.1f ms (%.1f MB/s); ratio %.2f "
-                "(goal <= 0.25); %zu modules\n",
-                graph.ours * 1e3, graph.reference * 1e3, bytes / graph.reference / 1e6, graph_ratio, modules);
+    std::printf(
+        "  module graph: %8.1f ms; single-threaded read and parse %8.1f ms (%.1f MB/s); ratio %.2f "
+        "(goal <= 0.25); %zu modules\n",
+        graph.ours * 1e3, graph.reference * 1e3, bytes / graph.reference / 1e6, graph_ratio, modules);
     return count_ratio <= 0.40 && graph_ratio <= 0.25;
 }
 
@@ -150,10 +152,11 @@ void one_file_figures() {
                              repeated([&] { (void)count_lines_of_code(package.path(), 1); }));
     Times graph = best_times(repeated([&] { extract_package_graph(package.path()); }),
                              repeated([&] { extract_package_graph(package.path(), 1); }));
-    std::printf("one-file package, all threads beside the caller alone: line count %.1f us / %.1f us, ratio %.2f; "
-                "module graph %.1f us / %.1f us, ratio %.2f (goal <= 1.0 each)\n",
-                count.ours / repeats * 1e6, count.reference / repeats * 1e6, count.ours / count.reference,
-                graph.ours / repeats * 1e6, graph.reference / repeats * 1e6, graph.ours / graph.reference);
+    std::printf(
+        "one-file package, all threads beside the caller alone: line count %.1f us / %.1f us, ratio %.2f; "
+        "module graph %.1f us / %.1f us, ratio %.2f (goal <= 1.0 each)\n",
+        count.ours / repeats * 1e6, count.reference / repeats * 1e6, count.ours / count.reference,
+        graph.ours / repeats * 1e6, graph.reference / repeats * 1e6, graph.ours / graph.reference);
 }
 
 // `use crate::{m0, ..., m(n-1)};` with n files: four times the files should
@@ -208,8 +211,9 @@ int main() {
     std::printf("use crate::{m0, ..}: 10,000 files %.0f ms, 40,000 files %.0f ms, growth %.1f (linear: about 4)\n",
                 uses_small * 1e3, uses_large * 1e3, uses_large / uses_small);
     double deep_small = deep_scan_seconds(10'000), deep_large = deep_scan_seconds(40'000);
-    std::printf("scan beside folders 10,000 levels deep %.0f ms, 40,000 levels %.0f ms, growth %.1f (linear: about 4)\n",
-                deep_small * 1e3, deep_large * 1e3, deep_large / deep_small);
+    std::printf(
+        "scan beside folders 10,000 levels deep %.0f ms, 40,000 levels %.0f ms, growth %.1f (linear: about 4)\n",
+        deep_small * 1e3, deep_large * 1e3, deep_large / deep_small);
     if (!goals_met) std::printf("the large package misses a goal\n");
     return 0;
 }

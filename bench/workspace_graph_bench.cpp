@@ -27,7 +27,8 @@ bool compare(const TemporaryFolder& tree, const std::optional<std::string>& carg
              std::size_t row_label, std::size_t packages) {
     corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.path());
     if (!graph || graph->size() != packages) {
-        std::printf("%9zu  scan failed: %s\n", row_label, graph ? "wrong package count" : graph.error().message.c_str());
+        std::printf("%9zu  scan failed: %s\n", row_label,
+                    graph ? "wrong package count" : graph.error().message.c_str());
         return false;
     }
     double ours = median_milliseconds(runs, [&] {

@@ -85,8 +85,8 @@ std::variant<std::vector<Token>, SyntaxError> tokenize(const std::u32string& cha
             if (i + (negated ? 4 : 3) <= chars.size()) close = chars.find(U']', search);
             if (close == std::u32string::npos) return SyntaxError{i, range_message};
             std::size_t begin = i + (negated ? 2 : 1);
-            tokens.push_back({negated ? Token::Kind::except : Token::Kind::within, 0,
-                              parse_ranges(chars, begin, close)});
+            tokens.push_back(
+                {negated ? Token::Kind::except : Token::Kind::within, 0, parse_ranges(chars, begin, close)});
             i = close + 1;
         } else {
             tokens.push_back({Token::Kind::character, c});
@@ -236,8 +236,7 @@ private:
     }
 
     std::size_t last_of_run(std::size_t index) const {
-        while (index + 1 < components_.size() && components_[index + 1].kind == Component::Kind::any_folders)
-            ++index;
+        while (index + 1 < components_.size() && components_[index + 1].kind == Component::Kind::any_folders) ++index;
         return index;
     }
 
@@ -306,8 +305,7 @@ Result<Glob> Glob::compile(std::string_view pattern, std::size_t position_offset
         std::string piece = utf8.substr(byte, end - byte);
         std::u32string piece_chars = text::decode_utf8_lossy(piece);
         auto tokens = tokenize(piece_chars);
-        if (auto* error = std::get_if<SyntaxError>(&tokens))
-            return fail({position + error->position, error->message});
+        if (auto* error = std::get_if<SyntaxError>(&tokens)) return fail({position + error->position, error->message});
         auto& list = std::get<std::vector<Token>>(tokens);
         Component component;
         bool literal = true;

@@ -68,7 +68,10 @@ public:
         : path_length_(path_length), depth_(depth), handle_(handle), identity_(identity) {}
     ~Folder() { close(); }
     Folder(Folder&& other) noexcept
-        : path_length_(other.path_length_), depth_(other.depth_), handle_(other.handle_), identity_(other.identity_),
+        : path_length_(other.path_length_),
+          depth_(other.depth_),
+          handle_(other.handle_),
+          identity_(other.identity_),
           ahead_(std::move(other.ahead_)) {
         other.handle_ = nullptr;
     }
@@ -192,9 +195,7 @@ struct Walker::State {
     bool entered_last = false;     // the last entry is the folder at the back of `folders`
     std::optional<Error> pending;  // an entry's folder that could not be opened
 
-    bool descends_below(std::size_t depth) const {
-        return !options.max_depth || depth < *options.max_depth;
-    }
+    bool descends_below(std::size_t depth) const { return !options.max_depth || depth < *options.max_depth; }
 
     Result<WalkEntry> visit_start() {
         struct stat status {};
@@ -286,16 +287,14 @@ struct Walker::State {
 
     std::optional<EntryType> type_inside(const char* name) const {
         struct stat status {};
-        int result = entered_last && folders.back().is_open()
-                         ? ::fstatat(folders.back().descriptor(), name, &status, 0)
-                         : ::stat((path + '/' + name).c_str(), &status);
+        int result = entered_last && folders.back().is_open() ? ::fstatat(folders.back().descriptor(), name, &status, 0)
+                                                              : ::stat((path + '/' + name).c_str(), &status);
         if (result != 0) return std::nullopt;
         return type_of_mode(status.st_mode);
     }
 };
 
-Walker::Walker(std::string start, WalkOptions options)
-    : state_(std::make_unique<State>(std::move(start), options)) {}
+Walker::Walker(std::string start, WalkOptions options) : state_(std::make_unique<State>(std::move(start), options)) {}
 Walker::~Walker() = default;
 Walker::Walker(Walker&&) noexcept = default;
 Walker& Walker::operator=(Walker&&) noexcept = default;

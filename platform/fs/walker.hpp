@@ -22,16 +22,16 @@ namespace corvane::fs {
 enum class EntryType { file, directory, symlink, other };
 
 struct WalkEntry {
-    std::string_view path;   // the start joined with the names below it; valid until the next call of next()
-    EntryType type;          // of the entry itself: a link is a link
-    std::size_t depth;       // 0 for the start itself
+    std::string_view path;  // the start joined with the names below it; valid until the next call of next()
+    EntryType type;         // of the entry itself: a link is a link
+    std::size_t depth;      // 0 for the start itself
     std::string_view file_name() const;
     std::string_view extension() const;  // after the last dot of the name, "" when none
 };
 
 struct WalkOptions {
     std::optional<std::size_t> max_depth = std::nullopt;  // entries deeper than this are not visited
-    std::size_t max_open_folders = 16;     // older folders are read ahead and closed
+    std::size_t max_open_folders = 16;                    // older folders are read ahead and closed
 };
 
 class Walker {

@@ -11,8 +11,7 @@ namespace {
 // `fewest_point_position` that of small ones (the position of the decimal
 // point relative to the first digit, e.g. -2 for 0.005).
 template <class Floating>
-void append_shortest(std::string& out, Floating value, int most_integral_digits,
-                     int fewest_point_position) {
+void append_shortest(std::string& out, Floating value, int most_integral_digits, int fewest_point_position) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -23,8 +22,7 @@ void append_shortest(std::string& out, Floating value, int most_integral_digits,
     }
     // Scientific form gives the shortest digits and their exponent: "-1.5e+20".
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     std::string_view text(buffer, static_cast<std::size_t>(written - buffer));
     if (text.front() == '-') {
         out += '-';

@@ -57,8 +57,8 @@ bool exceeds_double(std::string_view number) {
         const bool negative = exponent_text.front() == '-';
         if (exponent_text.front() == '-' || exponent_text.front() == '+') exponent_text.remove_prefix(1);
         long long exponent = 0;
-        const auto parsed = std::from_chars(exponent_text.data(),
-                                            exponent_text.data() + exponent_text.size(), exponent);
+        const auto parsed =
+            std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
         // Any exponent beyond int's range decides alone; capped, the sum
         // cannot overflow, however many digits the exponent has.
         if (parsed.ec != std::errc() || exponent > std::numeric_limits<int>::max()) {
@@ -82,9 +82,7 @@ std::optional<char> Reader::peek() {
 
 bool Reader::fail(std::string_view message) { return fail_at(message, index_); }
 
-bool Reader::fail_at_peek(std::string_view message) {
-    return fail_at(message, std::min(text_.size(), index_ + 1));
-}
+bool Reader::fail_at_peek(std::string_view message) { return fail_at(message, std::min(text_.size(), index_ + 1)); }
 
 bool Reader::fail_at(std::string_view message, std::size_t offset) {
     if (!fault_) fault_ = Fault{std::string(message), offset};
@@ -122,10 +120,8 @@ Error Reader::error() const {
     const auto consumed = text_.substr(0, fault_->offset);
     const auto line = 1 + std::count(consumed.begin(), consumed.end(), '\n');
     const auto line_start = consumed.rfind('\n');
-    const auto column =
-        line_start == std::string_view::npos ? consumed.size() : consumed.size() - line_start - 1;
-    return Error{fault_->message + " at line " + std::to_string(line) + " column " +
-                 std::to_string(column)};
+    const auto column = line_start == std::string_view::npos ? consumed.size() : consumed.size() - line_start - 1;
+    return Error{fault_->message + " at line " + std::to_string(line) + " column " + std::to_string(column)};
 }
 
 bool Reader::read_literal(std::string_view word) {
@@ -306,15 +302,9 @@ bool Reader::read_value(Value& value) {
     const auto next = peek();
     if (!next) return fail_at_peek("EOF while parsing a value");
     switch (*next) {
-        case 'n':
-            value = Value();
-            return read_literal("null");
-        case 't':
-            value = Value(true);
-            return read_literal("true");
-        case 'f':
-            value = Value(false);
-            return read_literal("false");
+        case 'n': value = Value(); return read_literal("null");
+        case 't': value = Value(true); return read_literal("true");
+        case 'f': value = Value(false); return read_literal("false");
         case '"': {
             std::string text;
             if (!read_string(text)) return false;
@@ -370,10 +360,18 @@ bool Reader::skip_value() {
         if (!next) return fail_at_peek("EOF while parsing a value");
         bool value_done = true;
         switch (*next) {
-            case 'n': if (!read_literal("null")) return false; break;
-            case 't': if (!read_literal("true")) return false; break;
-            case 'f': if (!read_literal("false")) return false; break;
-            case '"': if (!skip_string()) return false; break;
+            case 'n':
+                if (!read_literal("null")) return false;
+                break;
+            case 't':
+                if (!read_literal("true")) return false;
+                break;
+            case 'f':
+                if (!read_literal("false")) return false;
+                break;
+            case '"':
+                if (!skip_string()) return false;
+                break;
             case '[':
             case '{':
                 if (depth_ + open.size() >= nesting_limit) return fail_at_peek("recursion limit exceeded");
@@ -392,8 +390,7 @@ bool Reader::skip_value() {
             const char closing = open.back() == '[' ? ']' : '}';
             const auto after = peek();
             if (!after) {
-                return fail_at_peek(open.back() == '[' ? "EOF while parsing a list"
-                                                       : "EOF while parsing an object");
+                return fail_at_peek(open.back() == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
             }
             if (*after == closing) {
                 advance();
@@ -531,8 +528,6 @@ void Reader::pass_object_end() {
     if (peek() == '}') advance();
 }
 
-bool Reader::end_document() {
-    return !peek() || fail_at_peek("trailing characters");
-}
+bool Reader::end_document() { return !peek() || fail_at_peek("trailing characters"); }
 
 }  // namespace corvane::json

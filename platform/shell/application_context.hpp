@@ -22,7 +22,7 @@ struct WindowSettings {
     std::string label;    // the name the permission list uses for the window
     std::string content;  // the page it opens on, a path of the asset table
     std::string title;
-    double width = 800;   // logical pixels
+    double width = 800;  // logical pixels
     double height = 600;
     bool resizable = true;
     bool maximizable = true;

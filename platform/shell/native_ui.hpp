@@ -46,14 +46,12 @@ public:
     virtual ~NativeUi() = default;
 
     // The chosen paths; none when cancelled.
-    virtual void choose_paths(const OpenDialogOptions& options,
-                              std::function<void(std::vector<std::string>)> done) = 0;
+    virtual void choose_paths(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) = 0;
     virtual void choose_save_path(const SaveDialogOptions& options,
                                   std::function<void(std::optional<std::string>)> done) = 0;
     // Calls done when the box is closed.
     virtual void show_message(const MessageOptions& options, std::function<void()> done) = 0;
-    virtual void ask(const MessageOptions& options, QuestionButtons buttons,
-                     std::function<void(bool)> done) = 0;
+    virtual void ask(const MessageOptions& options, QuestionButtons buttons, std::function<void(bool)> done) = 0;
     // Hands an address to the system's browser, mail or telephone program.
     virtual Result<void> open_address(const std::string& address) = 0;
 };

@@ -49,20 +49,18 @@ bool is_plain_absolute_path(std::string_view path) {
     return true;
 }
 
-bool admits(const Scope& command_scope, const Scope* plugin_scope, std::string_view text,
-            PatternKind kind) {
-    bool allowed = any_matches(command_scope.allow, text, kind) ||
-                   (plugin_scope && any_matches(plugin_scope->allow, text, kind));
-    bool denied = any_matches(command_scope.deny, text, kind) ||
-                  (plugin_scope && any_matches(plugin_scope->deny, text, kind));
+bool admits(const Scope& command_scope, const Scope* plugin_scope, std::string_view text, PatternKind kind) {
+    bool allowed =
+        any_matches(command_scope.allow, text, kind) || (plugin_scope && any_matches(plugin_scope->allow, text, kind));
+    bool denied =
+        any_matches(command_scope.deny, text, kind) || (plugin_scope && any_matches(plugin_scope->deny, text, kind));
     return allowed && !denied;
 }
 
 }  // namespace
 
 bool is_own_page(std::string_view address) {
-    return address.starts_with(own_origin) && address.size() > own_origin.size() &&
-           address[own_origin.size()] == '/';
+    return address.starts_with(own_origin) && address.size() > own_origin.size() && address[own_origin.size()] == '/';
 }
 
 std::string_view command_group(std::string_view command) {
@@ -88,8 +86,7 @@ bool scope_admits_path(const Scope& command_scope, const Scope* plugin_scope, st
     return is_plain_absolute_path(path) && admits(command_scope, plugin_scope, path, PatternKind::path);
 }
 
-bool scope_admits_address(const Scope& command_scope, const Scope* plugin_scope,
-                          std::string_view address) {
+bool scope_admits_address(const Scope& command_scope, const Scope* plugin_scope, std::string_view address) {
     return admits(command_scope, plugin_scope, address, PatternKind::address);
 }
 

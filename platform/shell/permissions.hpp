@@ -20,9 +20,9 @@ struct Scope {
 };
 
 struct PermissionEntry {
-    std::string command;  // empty for an entry that only names a scope set
-    std::string window;   // the label of the window it applies to
-    Scope scope;          // the command scope; empty for most entries
+    std::string command;    // empty for an entry that only names a scope set
+    std::string window;     // the label of the window it applies to
+    Scope scope;            // the command scope; empty for most entries
     std::string scope_set;  // the scope set an entry without command names
 };
 
@@ -54,7 +54,6 @@ Result<const PermissionEntry*> check_permission(const PermissionList& list, cons
 bool scope_admits_path(const Scope& command_scope, const Scope* plugin_scope, std::string_view path);
 
 // An address is admitted when an allow pattern of either scope matches it.
-bool scope_admits_address(const Scope& command_scope, const Scope* plugin_scope,
-                          std::string_view address);
+bool scope_admits_address(const Scope& command_scope, const Scope* plugin_scope, std::string_view address);
 
 }  // namespace corvane::shell

@@ -5,8 +5,8 @@
 
 namespace corvane::shell {
 
-Shell::Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins,
-             OwnCommandHandler handler, std::shared_ptr<Backend> backend)
+Shell::Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins, OwnCommandHandler handler,
+             std::shared_ptr<Backend> backend)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       handler_(std::move(handler)),
@@ -65,8 +65,7 @@ void Shell::call_plugin(BridgeRequest request, const Caller& caller, ReplySink r
     for (const auto& plugin : plugins_) {
         if (plugin->group() != group) continue;
         PluginCall call{command, std::move(request.args), std::move(request.bytes), (*permission)->scope,
-                        plugin_scope == context_.permissions.plugin_scopes.end() ? nullptr
-                                                                                 : &plugin_scope->second};
+                        plugin_scope == context_.permissions.plugin_scopes.end() ? nullptr : &plugin_scope->second};
         return plugin->handle(std::move(call), services_,
                               [reply](Result<std::string> outcome) { reply(reply_text(outcome)); });
     }
@@ -77,8 +76,7 @@ void Shell::open_outside_address(const std::string& address) {
     std::string message = R"({"command":"opener.open_url","args":{"url":)";
     json::append_string(message, address);
     message += "}}";
-    handle_message(message, Caller{context_.window.label, std::string(own_origin) + "/"},
-                   [](const std::string&) {});
+    handle_message(message, Caller{context_.window.label, std::string(own_origin) + "/"}, [](const std::string&) {});
 }
 
 std::string unknown_command_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }

@@ -46,8 +46,8 @@ using ReplySink = std::function<void(std::string)>;
 
 class Shell {
 public:
-    Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins,
-          OwnCommandHandler handler, std::shared_ptr<Backend> backend);
+    Shell(ApplicationContext context, std::vector<std::unique_ptr<Plugin>> plugins, OwnCommandHandler handler,
+          std::shared_ptr<Backend> backend);
 
     // Runs the window until it is closed. Replies that come later, from
     // tasks still running then, are dropped.

@@ -33,8 +33,7 @@ void append_debug_quoted(std::string& out, std::string_view text) {
         }
         if (byte < 0x20 || byte == 0x7F) {
             append_hex_escape(out, byte);
-        } else if (byte == 0xC2 && index + 1 < text.size() &&
-                   static_cast<unsigned char>(text[index + 1]) <= 0x9F &&
+        } else if (byte == 0xC2 && index + 1 < text.size() && static_cast<unsigned char>(text[index + 1]) <= 0x9F &&
                    static_cast<unsigned char>(text[index + 1]) >= 0x80) {
             append_hex_escape(out, static_cast<unsigned char>(text[++index]));  // U+0080 to U+009F
         } else {

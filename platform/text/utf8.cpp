@@ -104,8 +104,7 @@ std::u32string decode_utf8_lossy(std::string_view bytes) {
         auto byte = static_cast<std::uint8_t>(valid[i]);
         int length = classify(byte).length;
         char32_t point = length == 1 ? byte : byte & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k)
-            point = (point << 6) | (static_cast<std::uint8_t>(valid[i + k]) & 0x3F);
+        for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<std::uint8_t>(valid[i + k]) & 0x3F);
         points.push_back(point);
         i += static_cast<std::size_t>(length);
     }

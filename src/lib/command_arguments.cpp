@@ -17,8 +17,8 @@ Result<const json::Value*> find_argument(const CommandArguments& arguments, std:
                                          std::string_view key) {
     if (std::holds_alternative<RawBytes>(arguments)) {
         return argument_error(command, key,
-                              "command " + std::string(command) + " expected a value for key " +
-                                  std::string(key) + " but the IPC call used a bytes payload");
+                              "command " + std::string(command) + " expected a value for key " + std::string(key) +
+                                  " but the IPC call used a bytes payload");
     }
     const json::Value* value = std::get<json::Value>(arguments).find(key);
     if (!value) {

@@ -134,10 +134,14 @@ struct EnumNames<DomainType> {
 };
 
 template <class T>
-concept DefinitionRecord = requires { RecordFields<T>::count; };
+concept DefinitionRecord = requires {
+    RecordFields<T>::count;
+};
 
 template <class T>
-concept DefinitionEnum = requires { EnumNames<T>::names; };
+concept DefinitionEnum = requires {
+    EnumNames<T>::names;
+};
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -161,17 +165,14 @@ std::optional<Enum> variant_named(std::string_view name) {
 // "invalid length 3, expected struct Package with 4 elements"
 template <class Record>
 std::string too_short_text(std::size_t length) {
-    return "invalid length " + std::to_string(length) + ", expected struct " +
-           std::string(RecordFields<Record>::name) + " with " +
-           std::to_string(RecordFields<Record>::count) + " elements";
+    return "invalid length " + std::to_string(length) + ", expected struct " + std::string(RecordFields<Record>::name) +
+           " with " + std::to_string(RecordFields<Record>::count) + " elements";
 }
 
 template <class Enum>
 std::string unknown_variant_text(std::string_view name) {
-    return "unknown variant `" + std::string(name) + "`, expected " +
-           std::string(EnumNames<Enum>::expected);
+    return "unknown variant `" + std::string(name) + "`, expected " + std::string(EnumNames<Enum>::expected);
 }
-
 
 // The position of the field with that key, compared byte for byte.
 template <DefinitionRecord Record>

@@ -57,9 +57,7 @@ void write_layer(json::Writer& writer, const Layer& layer) { write_member(writer
 void write_package(json::Writer& writer, const Package& package) { write_member(writer, package); }
 void write_domain(json::Writer& writer, const Domain& domain) { write_member(writer, domain); }
 void write_rule(json::Writer& writer, const Rule& rule) { write_member(writer, rule); }
-void write_rule_violation(json::Writer& writer, const RuleViolation& violation) {
-    write_member(writer, violation);
-}
+void write_rule_violation(json::Writer& writer, const RuleViolation& violation) { write_member(writer, violation); }
 void write_decision(json::Writer& writer, const Decision& decision) { write_member(writer, decision); }
 
 std::string write_config_pretty(const ArchitectureConfig& config) {

@@ -67,8 +67,7 @@ private:
     }
 
     bool fail_invalid_type(const json::Value& value, std::string_view expected) {
-        return fail("invalid type: " + json::describe_unexpected(value) + ", expected " +
-                    std::string(expected));
+        return fail("invalid type: " + json::describe_unexpected(value) + ", expected " + std::string(expected));
     }
 
     template <DefinitionEnum Enum>
@@ -96,8 +95,7 @@ private:
         });
         if (!read_all) return false;
         if (elements.size() > RecordFields<Record>::count) {
-            return fail("invalid length " + std::to_string(elements.size()) +
-                        ", expected fewer elements in array");
+            return fail("invalid length " + std::to_string(elements.size()) + ", expected fewer elements in array");
         }
         return true;
     }

@@ -81,8 +81,7 @@ public:
         const bool as_array = *next == '[';
         if (!reader_.enter()) return false;
         std::string record_fault;
-        const bool read_all = as_array ? read_elements(record, record_fault)
-                                       : read_members(record, record_fault);
+        const bool read_all = as_array ? read_elements(record, record_fault) : read_members(record, record_fault);
         reader_.leave();
         if (read_all) return as_array ? reader_.end_array() : reader_.end_object();
         if (record_fault.empty()) return false;
@@ -143,9 +142,7 @@ private:
                         read_all = false;
                     }
                     return;
-                case json::Next::fault:
-                    reading = read_all = false;
-                    return;
+                case json::Next::fault: reading = read_all = false; return;
             }
         });
         return read_all;

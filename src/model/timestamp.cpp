@@ -13,8 +13,7 @@ Timestamp utc_timestamp(std::chrono::system_clock::time_point moment) {
 
     Timestamp timestamp;
     timestamp.year = static_cast<std::int32_t>(int(date.year()));
-    timestamp.day_of_year =
-        static_cast<std::uint16_t>((day - sys_days(date.year() / January / 1)).count() + 1);
+    timestamp.day_of_year = static_cast<std::uint16_t>((day - sys_days(date.year() / January / 1)).count() + 1);
     timestamp.hour = static_cast<std::uint8_t>(clock.hours().count());
     timestamp.minute = static_cast<std::uint8_t>(clock.minutes().count());
     timestamp.second = static_cast<std::uint8_t>(clock.seconds().count());

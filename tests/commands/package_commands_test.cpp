@@ -41,8 +41,7 @@ const std::string core_graph_body =
     R"({"data":{"id":"db::pool->lib","source":"db::pool","target":"lib"}},)"
     R"({"data":{"id":"lib->db::pool","source":"lib","target":"db::pool"}}]}})";
 
-const std::string empty_graph_body =
-    R"({"module_amount":0,"deps_amount":0,"cytoscape_data":{"nodes":[],"edges":[]}})";
+const std::string empty_graph_body = R"({"module_amount":0,"deps_amount":0,"cytoscape_data":{"nodes":[],"edges":[]}})";
 
 std::string path_arguments(const std::string& path) { return R"({"path":")" + path + R"("})"; }
 
@@ -60,8 +59,10 @@ TEST(PackageCommands, AnswerTheMembersOfAWorkspace) {
         invoke_line(4, "handle_metric_request", package_arguments("nope", workspace.path())),
         invoke_line(5, "handle_graph_request", package_arguments("nope", workspace.path())),
     });
-    EXPECT_EQ(replies[1].body, R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":1,"fan_out":0,"instability":0.0}})");
-    EXPECT_EQ(replies[2].body, R"({"loc":1,"coupling_metrics":{"package":"app","fan_in":0,"fan_out":1,"instability":1.0}})");
+    EXPECT_EQ(replies[1].body,
+              R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":1,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[2].body,
+              R"({"loc":1,"coupling_metrics":{"package":"app","fan_in":0,"fan_out":1,"instability":1.0}})");
     EXPECT_EQ(replies[3].body, core_graph_body);
     EXPECT_EQ(replies[4].error, "Failed to find package nope");
     EXPECT_EQ(replies[5].error, "Package could not be found ");
@@ -84,7 +85,8 @@ TEST(PackageCommands, AnswerASingleCrate) {
         invoke_line(2, "handle_single_crate_graph_request", path_arguments(crate)),
         invoke_line(3, "get_package_name", path_arguments(crate)),
     });
-    EXPECT_EQ(replies[1].body, R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[1].body,
+              R"({"loc":8,"coupling_metrics":{"package":"core","fan_in":0,"fan_out":0,"instability":0.0}})");
     EXPECT_EQ(replies[2].body, core_graph_body);
     EXPECT_EQ(replies[3].body, R"("core")");
     EXPECT_FALSE(workspace.exists("architecture-def.json.tmp"));
@@ -102,13 +104,16 @@ TEST(PackageCommands, SingleCrateWithoutManifestOrSources) {
         invoke_line(5, "get_package_name", path_arguments(folder.path_of("odd"))),
         invoke_line(6, "handle_single_crate_metric_request", path_arguments(folder.path_of("odd"))),
     });
-    EXPECT_EQ(replies[1].body, R"({"loc":1,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[1].body,
+              R"({"loc":1,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
     EXPECT_EQ(replies[2].error, "Failed to read Cargo.toml at " + folder.path_of("loose/Cargo.toml") +
                                     ": No such file or directory (os error 2)");
     EXPECT_EQ(replies[3].body, empty_graph_body);
-    EXPECT_EQ(replies[4].body, R"({"loc":0,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[4].body,
+              R"({"loc":0,"coupling_metrics":{"package":"unknown","fan_in":0,"fan_out":0,"instability":0.0}})");
     EXPECT_EQ(replies[5].body, R"("we\"ird\\name")");
-    EXPECT_EQ(replies[6].body, R"({"loc":0,"coupling_metrics":{"package":"we\"ird\\name","fan_in":0,"fan_out":0,"instability":0.0}})");
+    EXPECT_EQ(replies[6].body,
+              R"({"loc":0,"coupling_metrics":{"package":"we\"ird\\name","fan_in":0,"fan_out":0,"instability":0.0}})");
 }
 
 // A linked "src" is followed while it stays inside the folder that was
@@ -129,10 +134,9 @@ TEST(PackageCommands, GraphsFollowALinkedSrcOnlyInsideTheOpenedFolder) {
     }
     workspace.link("crates/near/src", "../shared").link("crates/far/src", outside.path_of("foreign"));
     workspace.link("crates/root/src", "../..");
-    const std::string near_graph =
-        R"({"module_amount":2,"deps_amount":1,"cytoscape_data":{"nodes":[)"
-        R"({"data":{"id":"lib","name":"lib"}},{"data":{"id":"util","name":"util"}}],)"
-        R"("edges":[{"data":{"id":"lib->util","source":"lib","target":"util"}}]}})";
+    const std::string near_graph = R"({"module_amount":2,"deps_amount":1,"cytoscape_data":{"nodes":[)"
+                                   R"({"data":{"id":"lib","name":"lib"}},{"data":{"id":"util","name":"util"}}],)"
+                                   R"("edges":[{"data":{"id":"lib->util","source":"lib","target":"util"}}]}})";
     auto replies = run_harness({
         invoke_line(1, "handle_graph_request", package_arguments("near", workspace.path())),
         invoke_line(2, "handle_graph_request", package_arguments("far", workspace.path())),
@@ -176,8 +180,9 @@ TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
     EXPECT_EQ(replies[4].error, "Failed to count LOC for crate: not a regular file");
     EXPECT_EQ(replies[5].error, "Failed to count LOC for crate: IO error for operation on " +
                                     workspace.path_of("missing") + ": No such file or directory (os error 2)");
-    EXPECT_EQ(replies[6].body, R"({"module_amount":2,"deps_amount":0,"cytoscape_data":{"nodes":[)"
-                               R"({"data":{"id":"data","name":"data"}},{"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
+    EXPECT_EQ(replies[6].body,
+              R"({"module_amount":2,"deps_amount":0,"cytoscape_data":{"nodes":[)"
+              R"({"data":{"id":"data","name":"data"}},{"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
     EXPECT_EQ(replies[7].body, R"({"module_amount":1,"deps_amount":0,"cytoscape_data":{"nodes":[)"
                                R"({"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
     EXPECT_FALSE(workspace.exists("architecture-def.json"));

@@ -59,8 +59,7 @@ int save_number(const ArchitectureConfig& config) {
 // stopped, and counts what may never be seen.
 class DefinitionWatcher {
 public:
-    explicit DefinitionWatcher(const TemporaryFolder& workspace)
-        : thread_([this, &workspace] { watch(workspace); }) {}
+    explicit DefinitionWatcher(const TemporaryFolder& workspace) : thread_([this, &workspace] { watch(workspace); }) {}
     ~DefinitionWatcher() { stop(); }
 
     void stop() {
@@ -222,8 +221,9 @@ TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
     std::vector<std::string> failed_saves;
     while (other_running || saves < 2) {
         ++saves;
-        auto reply = call("save_architecture_config",
-                          json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
+        auto reply =
+            call("save_architecture_config",
+                 json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
         if (!reply) failed_saves.push_back(reply.error().message);
     }
     other.join();

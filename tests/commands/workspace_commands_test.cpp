@@ -18,22 +18,20 @@ using testing::TemporaryFolder;
 // Base {base} and an empty Ghost; rules UI -> Core and Core -> Base.
 void write_layered_workspace(const TemporaryFolder& workspace) {
     workspace.write("Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
-        .package("crates/ui", "ui",
-                 {"core = { path = \"../core\" }", "serde = \"1\"", "util = { path = \"../util\" }"})
+        .package("crates/ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\"", "util = { path = \"../util\" }"})
         .package("crates/util", "util", {"core = { path = \"../core\" }", "base = { path = \"../base\" }"})
         .package("crates/core", "core", {"base = { path = \"../base\" }"})
         .package("crates/base", "base")
-        .write("architecture-def.json",
-               R"({"layers":[{"name":"UI","description":"","packages":["ui"]},)"
-               R"({"name":"Core","description":"","packages":["core","util"]},)"
-               R"({"name":"Base","description":"","packages":["base"]},)"
-               R"({"name":"Ghost","description":"","packages":[]}],)"
-               R"("packages":[{"name":"ui","dependencies":[],"focus":null,"description":""},)"
-               R"({"name":"core","dependencies":[],"focus":null,"description":""},)"
-               R"({"name":"util","dependencies":[],"focus":"Technical","description":""},)"
-               R"({"name":"base","dependencies":[],"focus":null,"description":""}],)"
-               R"("rules":[{"from":"UI","to":"Core"},{"from":"Core","to":"Base"}],)"
-               R"("decisions":[{"name":"Layers","description":"kept"}]})");
+        .write("architecture-def.json", R"({"layers":[{"name":"UI","description":"","packages":["ui"]},)"
+                                        R"({"name":"Core","description":"","packages":["core","util"]},)"
+                                        R"({"name":"Base","description":"","packages":["base"]},)"
+                                        R"({"name":"Ghost","description":"","packages":[]}],)"
+                                        R"("packages":[{"name":"ui","dependencies":[],"focus":null,"description":""},)"
+                                        R"({"name":"core","dependencies":[],"focus":null,"description":""},)"
+                                        R"({"name":"util","dependencies":[],"focus":"Technical","description":""},)"
+                                        R"({"name":"base","dependencies":[],"focus":null,"description":""}],)"
+                                        R"("rules":[{"from":"UI","to":"Core"},{"from":"Core","to":"Base"}],)"
+                                        R"("decisions":[{"name":"Layers","description":"kept"}]})");
 }
 
 std::string path_arguments(const std::string& path) {
@@ -56,26 +54,27 @@ TEST(WorkspaceCommands, AnswerALayeredWorkspace) {
     ASSERT_TRUE(replies[1].body) << replies[1].error.value_or("");
     EXPECT_TRUE(std::regex_match(
         *replies[1].body,
-        std::regex(R"(\{"dependency_graph":\{"base":\[\],"core":\["base"\],"ui":\["core","util"\],)"
-                   R"("util":\["base","core"\]\},"timestamp":\[\d{4},\d{1,3},\d{1,2},\d{1,2},\d{1,2},\d{1,9},0,0,0\]\})")))
+        std::regex(
+            R"(\{"dependency_graph":\{"base":\[\],"core":\["base"\],"ui":\["core","util"\],)"
+            R"("util":\["base","core"\]\},"timestamp":\[\d{4},\d{1,3},\d{1,2},\d{1,2},\d{1,2},\d{1,9},0,0,0\]\})")))
         << *replies[1].body;
 
-    EXPECT_EQ(replies[2].body,
-              R"({"nodes":[{"data":{"id":"UI","name":"UI"}},{"data":{"id":"Core","name":"Core"}},)"
-              R"({"data":{"id":"Base","name":"Base"}},{"data":{"id":"Ghost","name":"Ghost"}},)"
-              R"({"data":{"id":"base","name":"base","parent":"Base"}},{"data":{"id":"core","name":"core","parent":"Core"}},)"
-              R"({"data":{"id":"ui","name":"ui","parent":"UI"}},{"data":{"id":"util","name":"util","parent":"Core"}}],)"
-              R"("edges":[{"data":{"id":"core_to_base","source":"core","target":"base"}},)"
-              R"({"data":{"id":"ui_to_core","source":"ui","target":"core"}},)"
-              R"({"data":{"id":"ui_to_util","source":"ui","target":"util"}},)"
-              R"({"data":{"id":"util_to_base","source":"util","target":"base"}},)"
-              R"({"data":{"id":"util_to_core","source":"util","target":"core"}}]})");
+    EXPECT_EQ(
+        replies[2].body,
+        R"({"nodes":[{"data":{"id":"UI","name":"UI"}},{"data":{"id":"Core","name":"Core"}},)"
+        R"({"data":{"id":"Base","name":"Base"}},{"data":{"id":"Ghost","name":"Ghost"}},)"
+        R"({"data":{"id":"base","name":"base","parent":"Base"}},{"data":{"id":"core","name":"core","parent":"Core"}},)"
+        R"({"data":{"id":"ui","name":"ui","parent":"UI"}},{"data":{"id":"util","name":"util","parent":"Core"}}],)"
+        R"("edges":[{"data":{"id":"core_to_base","source":"core","target":"base"}},)"
+        R"({"data":{"id":"ui_to_core","source":"ui","target":"core"}},)"
+        R"({"data":{"id":"ui_to_util","source":"ui","target":"util"}},)"
+        R"({"data":{"id":"util_to_base","source":"util","target":"base"}},)"
+        R"({"data":{"id":"util_to_core","source":"util","target":"core"}}]})");
 
-    EXPECT_EQ(replies[3].body,
-              R"({"nodes":[{"data":{"id":"UI","name":"UI"}},{"data":{"id":"Core","name":"Core"}},)"
-              R"({"data":{"id":"Base","name":"Base"}},{"data":{"id":"Ghost","name":"Ghost"}}],)"
-              R"("edges":[{"data":{"id":"Core->Base","source":"Core","target":"Base"}},)"
-              R"({"data":{"id":"UI->Core","source":"UI","target":"Core"}}]})");
+    EXPECT_EQ(replies[3].body, R"({"nodes":[{"data":{"id":"UI","name":"UI"}},{"data":{"id":"Core","name":"Core"}},)"
+                               R"({"data":{"id":"Base","name":"Base"}},{"data":{"id":"Ghost","name":"Ghost"}}],)"
+                               R"("edges":[{"data":{"id":"Core->Base","source":"Core","target":"Base"}},)"
+                               R"({"data":{"id":"UI->Core","source":"UI","target":"Core"}}]})");
 
     EXPECT_EQ(replies[4].body,
               R"({"coupling":[{"package":"base","fan_in":2,"fan_out":0,"instability":0.0},)"
@@ -97,9 +96,8 @@ TEST(WorkspaceCommands, DefinitionWithoutPackagesGivesLayersOnly) {
     });
     EXPECT_EQ(replies[1].body, R"({"nodes":[{"data":{"id":"UI","name":"UI"}}],"edges":[]})");
     EXPECT_EQ(replies[2].body, R"({"nodes":[{"data":{"id":"UI","name":"UI"}}],"edges":[]})");
-    EXPECT_EQ(replies[3].body,
-              R"({"coupling":[],"total_counts":{"packages":0,"dependencies":0},)"
-              R"("workspace_counts":{"packages":0,"dependencies":0}})");
+    EXPECT_EQ(replies[3].body, R"({"coupling":[],"total_counts":{"packages":0,"dependencies":0},)"
+                               R"("workspace_counts":{"packages":0,"dependencies":0}})");
 }
 
 struct ErrorCase {
@@ -198,21 +196,23 @@ TEST(ValidationCommand, RefreshesChecksAndStoresTheViolations) {
     EXPECT_EQ(replies[1].body, violations);
 
     const std::string stored = workspace.read("architecture-def.json");
-    replies = run_harness({invoke_line(1, "validation_handler", args), invoke_line(2, "get_architecture_config", args)});
+    replies =
+        run_harness({invoke_line(1, "validation_handler", args), invoke_line(2, "get_architecture_config", args)});
     EXPECT_EQ(replies[1].body, violations);
     EXPECT_EQ(workspace.read("architecture-def.json"), stored);
-    EXPECT_EQ(replies[2].body,
-              R"({"layers":[{"name":"UI","description":"","packages":["ui"]},)"
-              R"({"name":"Core","description":"","packages":["core","util"]},)"
-              R"({"name":"Base","description":"","packages":["base"]},)"
-              R"({"name":"Ghost","description":"","packages":[]}],)"
-              R"("packages":[{"name":"ui","dependencies":["core","serde","util"],"focus":null,"description":""},)"
-              R"({"name":"core","dependencies":["base"],"focus":null,"description":""},)"
-              R"({"name":"util","dependencies":["base","core"],"focus":"Technical","description":""},)"
-              R"({"name":"base","dependencies":[],"focus":null,"description":""}],)"
-              R"("rules":[{"from":"UI","to":"Core"},{"from":"Core","to":"Base"}],"planned_packages":[],"domains":[],)"
-              R"("rule_violations":[{"from_package":"util","from_layer":"Core","to_package":"core","to_layer":"Core"}],)"
-              R"("decisions":[{"name":"Layers","description":"kept"}]})");
+    EXPECT_EQ(
+        replies[2].body,
+        R"({"layers":[{"name":"UI","description":"","packages":["ui"]},)"
+        R"({"name":"Core","description":"","packages":["core","util"]},)"
+        R"({"name":"Base","description":"","packages":["base"]},)"
+        R"({"name":"Ghost","description":"","packages":[]}],)"
+        R"("packages":[{"name":"ui","dependencies":["core","serde","util"],"focus":null,"description":""},)"
+        R"({"name":"core","dependencies":["base"],"focus":null,"description":""},)"
+        R"({"name":"util","dependencies":["base","core"],"focus":"Technical","description":""},)"
+        R"({"name":"base","dependencies":[],"focus":null,"description":""}],)"
+        R"("rules":[{"from":"UI","to":"Core"},{"from":"Core","to":"Base"}],"planned_packages":[],"domains":[],)"
+        R"("rule_violations":[{"from_package":"util","from_layer":"Core","to_package":"core","to_layer":"Core"}],)"
+        R"("decisions":[{"name":"Layers","description":"kept"}]})");
 }
 
 TEST(ValidationCommand, DefinitionWithoutLayersStoresNoViolations) {

@@ -25,8 +25,9 @@ TEST(HarnessProtocol, AnswersEveryRequestByItsId) {
     EXPECT_EQ(replies[3].error,
               "invalid args `path` for command `get_architecture_config`: command get_architecture_config expected "
               "a value for key path but the IPC call used a bytes payload");
-    EXPECT_EQ(replies[4].body,
-              R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
+    EXPECT_EQ(
+        replies[4].body,
+        R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
 }
 
 // Long requests keep the reading thread busy while long replies are written.

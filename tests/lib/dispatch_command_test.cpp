@@ -21,8 +21,8 @@ struct Answer {
 Answer call(std::string name, CommandArguments arguments) {
     auto promise = std::make_shared<std::promise<CommandReply>>();
     auto future = promise->get_future();
-    bool dispatched = dispatch_command(
-        {std::move(name), std::move(arguments), [promise](CommandReply reply) { promise->set_value(std::move(reply)); }});
+    bool dispatched = dispatch_command({std::move(name), std::move(arguments),
+                                        [promise](CommandReply reply) { promise->set_value(std::move(reply)); }});
     if (!dispatched) return {false, make_error("")};
     return {true, future.get()};
 }
@@ -128,7 +128,8 @@ TEST(DispatchCommand, DefinitionIsCreatedReadAndSaved) {
         EXPECT_EQ(*answer.reply, empty);
     }
 
-    std::string save = R"({"extra":1,"payload":{"top":true,"packages":[{"name":"a","dependencies":[],"description":"","x":[]}]},"path":)";
+    std::string save =
+        R"({"extra":1,"payload":{"top":true,"packages":[{"name":"a","dependencies":[],"description":"","x":[]}]},"path":)";
     json::append_string(save, workspace.path());
     save += "}";
     for (int round = 0; round < 2; ++round) {

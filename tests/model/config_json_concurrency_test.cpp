@@ -23,8 +23,7 @@ TEST(ConfigJsonConcurrency, ReadersAndWritersRunOnManyThreadsAtOnce) {
                 const auto read = config_from_text(text);
                 const auto payload = json::parse_value(*config_reply_body(definition));
                 matches[thread] += read && *read == definition && payload &&
-                                   *config_from_payload(*payload) == definition &&
-                                   write_config_pretty(*read) == text;
+                                   *config_from_payload(*payload) == definition && write_config_pretty(*read) == text;
             }
         });
     }

@@ -23,9 +23,8 @@ constexpr const char* empty_indented =
     "  \"decisions\": []\n"
     "}";
 
-constexpr const char* empty_compact =
-    R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],)"
-    R"("rule_violations":[],"decisions":[]})";
+constexpr const char* empty_compact = R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],)"
+                                      R"("rule_violations":[],"decisions":[]})";
 
 ArchitectureConfig one_layer_one_package() {
     ArchitectureConfig config;
@@ -81,10 +80,9 @@ TEST(ConfigWriters, WritesEnumerationsAndEscapes) {
     json::Writer writer(out, json::Layout::compact);
     write_package(writer, {"p", {}, PackageFocus::Technical, "q\"b\\t\tc\x01\xC3\xA4/"});
     write_domain(writer, {"d", "", "", DomainType::Supporting, {}});
-    EXPECT_EQ(out,
-              R"({"name":"p","dependencies":[],"focus":"Technical","description":"q\"b\\t\tc\u0001)"
-              "\xC3\xA4/\"}"
-              R"({"name":"d","description":"","dsl":"","domain_type":"Supporting","packages":[]})");
+    EXPECT_EQ(out, R"({"name":"p","dependencies":[],"focus":"Technical","description":"q\"b\\t\tc\u0001)"
+                   "\xC3\xA4/\"}"
+                   R"({"name":"d","description":"","dsl":"","domain_type":"Supporting","packages":[]})");
 }
 
 TEST(ConfigWriters, ViolationsBodyIsACompactArray) {
@@ -171,8 +169,7 @@ Located locate(std::string_view marked, std::string_view message) {
     const auto line_start = text.rfind('\n');
     const auto column = line_start == std::string::npos ? text.size() : text.size() - line_start - 1;
     text += marked.substr(marker + 1);
-    return {text, std::string(message) + " at line " + std::to_string(line) + " column " +
-                      std::to_string(column)};
+    return {text, std::string(message) + " at line " + std::to_string(line) + " column " + std::to_string(column)};
 }
 
 TEST(ConfigFromText, ReportsFaultsWhereTheyAreFound) {
@@ -222,7 +219,8 @@ TEST(ConfigFromText, ReportsFaultsWhereTheyAreFound) {
         {R"({"layers": [5|]})", "invalid type: integer `5`, expected struct Layer"},
         {R"({"layers": [-1.5e0|]})", "invalid type: floating point `-1.5`, expected struct Layer"},
         {R"({"layers": [{"name": 1|}]})", "invalid type: integer `1`, expected a string"},
-        {R"({"layers": [{"name": "a", "description": "", "packages": |{}}]})", "invalid type: map, expected a sequence"},
+        {R"({"layers": [{"name": "a", "description": "", "packages": |{}}]})",
+         "invalid type: map, expected a sequence"},
         {R"({"layers": [{"name": "a", "description": "", "packages": [false|]}]})",
          "invalid type: boolean `false`, expected a string"},
         {R"({"rules": "x\ny"|})", R"(invalid type: string "x\ny", expected a sequence)"},

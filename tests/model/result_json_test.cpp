@@ -37,10 +37,9 @@ TEST(ResultJson, ScanResultHasSortedKeysAndNineTimestampNumbers) {
     ScanResult scan;
     scan.dependency_graph = {{"a_b", {}}, {"a-b", {"b", "A"}}, {"B", {}}, {"\xC3\xA4", {}}};
     scan.timestamp = {2024, 366, 23, 59, 58, 999999999, 0, 0, 0};
-    EXPECT_EQ(*scan_result_body(scan),
-              R"({"dependency_graph":{"B":[],"a-b":["b","A"],"a_b":[],)"
-              "\"\xC3\xA4\":[]},"
-              R"("timestamp":[2024,366,23,59,58,999999999,0,0,0]})");
+    EXPECT_EQ(*scan_result_body(scan), R"({"dependency_graph":{"B":[],"a-b":["b","A"],"a_b":[],)"
+                                       "\"\xC3\xA4\":[]},"
+                                       R"("timestamp":[2024,366,23,59,58,999999999,0,0,0]})");
     ScanResult empty;
     empty.timestamp = {-5, 1, 0, 0, 0, 0, -3, -30, 0};
     EXPECT_EQ(*scan_result_body(empty), R"({"dependency_graph":{},"timestamp":[-5,1,0,0,0,0,-3,-30,0]})");

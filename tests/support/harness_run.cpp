@@ -13,8 +13,8 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
     std::string input;
     for (const auto& line : request_lines) input += line + "\n";
     folder.write("requests.jsonl", input);
-    std::optional<std::string> output_or_failure = run_command(
-        quoted_for_shell(CORVANE_HARNESS_PATH) + " < " + quoted_for_shell(folder.path_of("requests.jsonl")));
+    std::optional<std::string> output_or_failure = run_command(quoted_for_shell(CORVANE_HARNESS_PATH) + " < " +
+                                                               quoted_for_shell(folder.path_of("requests.jsonl")));
     if (!output_or_failure) throw std::runtime_error("the harness failed");
     const std::string& output = *output_or_failure;
 

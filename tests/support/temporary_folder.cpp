@@ -13,9 +13,7 @@
 namespace corvane::testing {
 namespace {
 
-void fail(const std::string& what, const std::string& path) {
-    throw std::runtime_error(what + " failed: " + path);
-}
+void fail(const std::string& what, const std::string& path) { throw std::runtime_error(what + " failed: " + path); }
 
 // Iterative in effect: one mkdir per missing level, so very deep trees are cheap.
 void make_folders(const std::string& path, std::size_t keep) {
@@ -39,17 +37,23 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
     // Folders a test made unreadable are opened up first; a bounded number of
     // open folders keeps trees a thousand levels deep removable.
-    ::nftw(path_.c_str(), [](const char* path, const struct stat*, int type, FTW*) {
-        if (type == FTW_D || type == FTW_DNR) ::chmod(path, 0755);
-        return 0;
-    }, 16, FTW_PHYS);
-    ::nftw(path_.c_str(), [](const char* path, const struct stat*, int type, FTW*) {
-        if (type == FTW_DP || type == FTW_D || type == FTW_DNR)
-            ::rmdir(path);
-        else
-            ::unlink(path);
-        return 0;
-    }, 16, FTW_PHYS | FTW_DEPTH);
+    ::nftw(
+        path_.c_str(),
+        [](const char* path, const struct stat*, int type, FTW*) {
+            if (type == FTW_D || type == FTW_DNR) ::chmod(path, 0755);
+            return 0;
+        },
+        16, FTW_PHYS);
+    ::nftw(
+        path_.c_str(),
+        [](const char* path, const struct stat*, int type, FTW*) {
+            if (type == FTW_DP || type == FTW_D || type == FTW_DNR)
+                ::rmdir(path);
+            else
+                ::unlink(path);
+            return 0;
+        },
+        16, FTW_PHYS | FTW_DEPTH);
 }
 
 std::string TemporaryFolder::path_of(std::string_view relative) const {
@@ -92,8 +96,7 @@ const TemporaryFolder& TemporaryFolder::set_mode(std::string_view relative, mode
 const TemporaryFolder& TemporaryFolder::package(std::string_view relative, std::string_view name,
                                                 std::initializer_list<std::string_view> dependencies) const {
     std::string prefix = relative.empty() ? "" : std::string(relative) + "/";
-    std::string manifest =
-        "[package]\nname = \"" + std::string(name) + "\"\nversion = \"0.1.0\"\nedition = \"2021\"\n";
+    std::string manifest = "[package]\nname = \"" + std::string(name) + "\"\nversion = \"0.1.0\"\nedition = \"2021\"\n";
     if (dependencies.size() > 0) {
         manifest += "\n[dependencies]\n";
         for (std::string_view line : dependencies) manifest += std::string(line) + "\n";

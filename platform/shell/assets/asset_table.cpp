@@ -6,9 +6,7 @@
 
 namespace corvane::shell {
 
-std::span<const AssetEntry> asset_entries() {
-    return {generated::asset_table, generated::asset_table_size};
-}
+std::span<const AssetEntry> asset_entries() { return {generated::asset_table, generated::asset_table_size}; }
 
 const AssetEntry* find_asset(std::string_view path) {
     long index = generated::asset_index(path);

@@ -27,16 +27,14 @@ struct PageFile {
 };
 
 bool is_text(std::string_view mime_type) {
-    return mime_type.starts_with("text/") || mime_type == "application/json" ||
-           mime_type == "image/svg+xml";
+    return mime_type.starts_with("text/") || mime_type == "application/json" || mime_type == "image/svg+xml";
 }
 
 std::string compress(const std::string& bytes, bool text) {
     std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
     std::size_t out_size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW,
-                               text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC, bytes.size(),
-                               reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC,
+                               bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()), &out_size,
                                reinterpret_cast<std::uint8_t*>(out.data()))) {
         return {};
     }
@@ -56,8 +54,7 @@ std::vector<PageFile> read_page_build(const fs::path& root) {
         file.compressed = compress(file.bytes, is_text(file.mime_type));
         files.push_back(std::move(file));
     }
-    std::sort(files.begin(), files.end(),
-              [](const PageFile& a, const PageFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(), [](const PageFile& a, const PageFile& b) { return a.path < b.path; });
     return files;
 }
 
@@ -80,8 +77,7 @@ void write_data(std::ostream& out, const std::vector<PageFile>& files) {
         out << "constexpr unsigned char asset_" << i << "[] = {";
         const auto& bytes = files[i].compressed;
         for (std::size_t b = 0; b < bytes.size(); ++b) {
-            out << (b % 24 == 0 ? "\n" : "") << static_cast<unsigned>(static_cast<unsigned char>(bytes[b]))
-                << ',';
+            out << (b % 24 == 0 ? "\n" : "") << static_cast<unsigned>(static_cast<unsigned char>(bytes[b])) << ',';
         }
         out << "};\n";
     }

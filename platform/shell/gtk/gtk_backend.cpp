@@ -96,8 +96,7 @@ public:
 
     Result<void> run(Shell& shell, const RunOptions& options) override;
 
-    void choose_paths(const OpenDialogOptions& options,
-                      std::function<void(std::vector<std::string>)> done) override {
+    void choose_paths(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) override {
         if (automation_folder_ && options.directory) {
             // The test hook of --automation: a driver cannot reach the native dialog.
             return post_to_main([done = std::move(done), folder = *automation_folder_] { done({folder}); });
@@ -115,9 +114,9 @@ public:
 
     void choose_save_path(const SaveDialogOptions& options,
                           std::function<void(std::optional<std::string>)> done) override {
-        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-            options.title.empty() ? nullptr : options.title.c_str(), window_, GTK_FILE_CHOOSER_ACTION_SAVE,
-            nullptr, nullptr);
+        GtkFileChooserNative* dialog =
+            gtk_file_chooser_native_new(options.title.empty() ? nullptr : options.title.c_str(), window_,
+                                        GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         if (options.default_path.find('/') != std::string::npos) {
@@ -176,13 +175,13 @@ private:
         gtk_window_set_title(GTK_WINDOW(box), options.title.empty() ? title_.c_str() : options.title.c_str());
         gtk_window_set_modal(GTK_WINDOW(box), TRUE);
         auto* pending = new std::function<void(int)>(std::move(done));
-        g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, gpointer data) {
-                             std::unique_ptr<std::function<void(int)>> done(
-                                 static_cast<std::function<void(int)>*>(data));
-                             gtk_widget_destroy(GTK_WIDGET(dialog));
-                             (*done)(response);
-                         }),
-                         pending);
+        g_signal_connect(
+            box, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, gpointer data) {
+                std::unique_ptr<std::function<void(int)>> done(static_cast<std::function<void(int)>*>(data));
+                gtk_widget_destroy(GTK_WIDGET(dialog));
+                (*done)(response);
+            }),
+            pending);
         gtk_widget_show(box);
     }
 
@@ -199,8 +198,8 @@ private:
     static void serve_asset(WebKitURISchemeRequest* request, gpointer);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
 
     Shell* shell_ = nullptr;
@@ -231,10 +230,11 @@ void GtkBackend::serve_asset(WebKitURISchemeRequest* request, gpointer) {
         return;
     }
     auto* body = new std::string(std::move(asset->bytes));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); }, body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_content_type(response, asset->mime_type.c_str());
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -256,18 +256,17 @@ gboolean GtkBackend::on_message(WebKitUserContentManager*, JSCValue* value, WebK
     Caller caller{backend->shell_->context().window.label, address ? address : ""};
 
     const auto number = backend->next_reply_number_++;
-    backend->pending_replies_.emplace(
-        number, PendingReply{webkit_script_message_reply_ref(reply),
-                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
-    backend->shell_->handle_message(text, caller, [backend, number](const std::string& reply_text) {
-        backend->answer(number, reply_text);
-    });
+    backend->pending_replies_.emplace(number, PendingReply{webkit_script_message_reply_ref(reply),
+                                                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+    backend->shell_->handle_message(
+        text, caller, [backend, number](const std::string& reply_text) { backend->answer(number, reply_text); });
     return TRUE;
 }
 
 gboolean GtkBackend::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                       gpointer self) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -364,9 +363,8 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     // Only a driver closes the view (pages may not close the window they
     // did not open); the application ends with it.
-    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
-                         gtk_widget_destroy(GTK_WIDGET(window));
-                     }),
+    g_signal_connect(view_, "close",
+                     G_CALLBACK(+[](WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }),
                      window_);
 
     if (settings.visible) gtk_widget_show_all(GTK_WIDGET(window_));

@@ -40,9 +40,8 @@ void DialogPlugin::handle(PluginCall call, PluginServices& services, PluginReply
                                flag_member(options, "directory"), flag_member(options, "multiple"),
                                filters_member(options, "filters")};
         bool multiple = open.multiple;
-        return services.ui.choose_paths(open, [reply, multiple](std::vector<std::string> paths) {
-            reply(paths_reply(paths, multiple));
-        });
+        return services.ui.choose_paths(
+            open, [reply, multiple](std::vector<std::string> paths) { reply(paths_reply(paths, multiple)); });
     }
     if (call.command == "save") {
         SaveDialogOptions save{text_member(options, "title"), text_member(options, "defaultPath"),

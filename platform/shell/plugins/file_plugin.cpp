@@ -12,8 +12,7 @@ void FilePlugin::handle(PluginCall call, PluginServices& services, PluginReply r
     if (!path) return reply(std::move(path).error());
     if (!call.bytes) return reply(Error{"fs.write_file needs the file's bytes as the call's body"});
     // The scope first, so that a grant is used up only by the write it was made for.
-    bool admitted = scope_admits_path(call.command_scope, call.plugin_scope, *path) ||
-                    services.save_grants.take(*path);
+    bool admitted = scope_admits_path(call.command_scope, call.plugin_scope, *path) || services.save_grants.take(*path);
     if (!admitted) return reply(Error{"forbidden path: " + *path});
 
     // Replaced in one step and never through a link: the path may have been

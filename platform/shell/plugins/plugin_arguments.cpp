@@ -30,8 +30,7 @@ std::vector<FileFilter> filters_member(const json::Value& object, std::string_vi
     return filters;
 }
 
-Result<std::string> required_text(const json::Value& object, std::string_view key,
-                                  std::string_view command) {
+Result<std::string> required_text(const json::Value& object, std::string_view key, std::string_view command) {
     const json::Value* member = object.find(key);
     if (!member || !member->is_string()) {
         return Error{std::string(command) + " needs the text argument `" + std::string(key) + "`"};

@@ -18,8 +18,7 @@ bool flag_member(const json::Value& object, std::string_view key);
 std::vector<FileFilter> filters_member(const json::Value& object, std::string_view key);
 
 // A text the call cannot do without.
-Result<std::string> required_text(const json::Value& object, std::string_view key,
-                                  std::string_view command);
+Result<std::string> required_text(const json::Value& object, std::string_view key, std::string_view command);
 
 // The compact JSON of a text, or of null when there is none.
 std::string text_or_null(const std::string* text);

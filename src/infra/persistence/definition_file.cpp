@@ -54,8 +54,8 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!entry_exists(file_path)) {
-        auto created = fs::write_file_atomically(file_path, write_config_pretty(ArchitectureConfig{}),
-                                                 fs::IfExists::fail);
+        auto created =
+            fs::write_file_atomically(file_path, write_config_pretty(ArchitectureConfig{}), fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!entry_exists(file_path)) return std::move(created).error();
     }
@@ -104,14 +104,13 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
                                      fs::IfExists::replace);
 }
 
-Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
-                                  const std::string& workspace_path) {
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path) {
     WorkspaceWriteLock lock(workspace_path);
     return save_rule_violations(violations, workspace_path, lock);
 }
 
-Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
-                                  const std::string& workspace_path, const WorkspaceWriteLock& lock) {
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path,
+                                  const WorkspaceWriteLock& lock) {
     auto config = load_config(workspace_path, lock);
     if (!config) return make_error("Failed to load config: " + config.error().message);
     config->rule_violations = violations;

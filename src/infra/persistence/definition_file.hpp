@@ -45,9 +45,8 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
                          const WorkspaceWriteLock& held);
 
 // Replaces the stored violations, holding the lock from its load to its save.
-Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
-                                  const std::string& workspace_path);
-Result<void> save_rule_violations(const std::vector<RuleViolation>& violations,
-                                  const std::string& workspace_path, const WorkspaceWriteLock& held);
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path);
+Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path,
+                                  const WorkspaceWriteLock& held);
 
 }  // namespace corvane

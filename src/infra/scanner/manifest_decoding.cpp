@@ -21,9 +21,7 @@ using Outcome = std::optional<Failure>;  // nullopt: the value was read
 
 constexpr std::string_view untagged_message = "data did not match any variant of untagged enum DependencyInfo";
 
-bool is_date_or_time(const toml::node& node) {
-    return node.is_date() || node.is_time() || node.is_date_time();
-}
+bool is_date_or_time(const toml::node& node) { return node.is_date() || node.is_time() || node.is_date_time(); }
 
 std::string float_text(double value) {
     if (std::isnan(value)) return "NaN";
@@ -114,13 +112,13 @@ struct RecordShape {
 
 // A record from a table (fields by key, others skipped), from an array of
 // its field values in order, or from a date-time (a table without keys).
-Outcome read_record(const toml::node& node, const std::optional<toml::source_region>& where,
-                    const RecordShape& shape, const std::vector<Field>& fields) {
+Outcome read_record(const toml::node& node, const std::optional<toml::source_region>& where, const RecordShape& shape,
+                    const std::vector<Field>& fields) {
     if (auto array = node.as_array()) {
         if (array->size() < fields.size())
-            return Failure{"invalid length " + std::to_string(array->size()) + ", expected " +
-                               std::string(shape.length_text),
-                           where};
+            return Failure{
+                "invalid length " + std::to_string(array->size()) + ", expected " + std::string(shape.length_text),
+                where};
         for (std::size_t index = 0; index < fields.size(); ++index)
             if (Outcome failure = fields[index].read(*array->get(index))) return failure;
         return std::nullopt;
@@ -226,9 +224,10 @@ Result<CargoRootManifest> decode_root_manifest(std::string_view text) {
 
 Result<Manifest> decode_manifest(std::string_view text) {
     return decode<Manifest>(text, [](const toml::table& document, Manifest& out) {
-        return read_record(document, std::nullopt, {"struct Manifest", "struct Manifest with 2 elements"},
-                           {{"package", true, [&out](const toml::node& node) { return read_package(node, out.package); }},
-                            {"dependencies", false, into(out.dependencies, read_dependencies)}});
+        return read_record(
+            document, std::nullopt, {"struct Manifest", "struct Manifest with 2 elements"},
+            {{"package", true, [&out](const toml::node& node) { return read_package(node, out.package); }},
+             {"dependencies", false, into(out.dependencies, read_dependencies)}});
     });
 }
 

@@ -11,8 +11,6 @@ std::optional<std::string> relay_address(std::string_view host) {
     return "https://" + std::string(host) + "/log";
 }
 
-std::optional<std::string> configured_relay_address() {
-    return relay_address(CORVANE_USAGE_RELAY_HOST);
-}
+std::optional<std::string> configured_relay_address() { return relay_address(CORVANE_USAGE_RELAY_HOST); }
 
 }  // namespace corvane

@@ -34,9 +34,7 @@ std::optional<std::thread> start_tracking_request(const TrackingEvent& event, Us
     write_tracking_event(event, body);
     auto write_error = relay.write_error;
     try {
-        return std::thread([body = std::move(body), relay = std::move(relay)] {
-            post_to_relay(body, relay);
-        });
+        return std::thread([body = std::move(body), relay = std::move(relay)] { post_to_relay(body, relay); });
     } catch (const std::system_error& error) {
         write_error(std::string("Failed to send event: could not start its thread: ") + error.what());
         return std::nullopt;

@@ -22,7 +22,6 @@ WorkspaceMetrics calculate_workspace_metrics(DependencyGraph graph);
 
 // Computed over the dependency lists that the definition stores for its
 // packages; fails with "Package {} not found in workspace" for an unknown name.
-Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name,
-                                                  const std::string& workspace_path);
+Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name, const std::string& workspace_path);
 
 }  // namespace corvane

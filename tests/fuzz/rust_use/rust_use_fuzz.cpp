@@ -21,7 +21,7 @@ namespace corvane::fuzz {
 namespace {
 
 const DependencyGraph& package_modules() {
-    static const DependencyGraph graph{{"lib", {}},      {"main", {}}, {"mod", {}},  {"api", {}},
+    static const DependencyGraph graph{{"lib", {}},         {"main", {}}, {"mod", {}},     {"api", {}},
                                        {"api::routes", {}}, {"db", {}},   {"db::pool", {}}};
     return graph;
 }
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     const bool utf8 = text::is_valid_utf8(source);
 
-    fuzz::fuzz_check(text::is_valid_utf8(module_path_of(std::string(source) + ".rs")), "a module path that is not UTF-8");
+    fuzz::fuzz_check(text::is_valid_utf8(module_path_of(std::string(source) + ".rs")),
+                     "a module path that is not UTF-8");
     fuzz::check_resolution(source);
 
     // A parser per input: one kept across inputs holds buffers that make

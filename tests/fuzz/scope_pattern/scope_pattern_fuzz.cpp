@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fnmatch gives these a meaning of their own.
     if (pattern.find_first_of("?[") != std::string::npos) return 0;
 
-    const bool ours = shell::matches_pattern(pattern, text, path ? shell::PatternKind::path : shell::PatternKind::address);
+    const bool ours =
+        shell::matches_pattern(pattern, text, path ? shell::PatternKind::path : shell::PatternKind::address);
     const bool reference = ::fnmatch(pattern.c_str(), text.c_str(), FNM_NOESCAPE | (path ? FNM_PATHNAME : 0)) == 0;
     fuzz::fuzz_check(ours == reference, "a scope pattern matched unlike fnmatch");
     return 0;

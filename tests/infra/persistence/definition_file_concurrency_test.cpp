@@ -24,7 +24,8 @@ TEST(DefinitionFileConcurrency, ReadersNeverSeeAPartialFile) {
     std::vector<ArchitectureConfig> definitions;
     for (int i = 0; i < 8; ++i) {
         ArchitectureConfig config = sample_definition();
-        config.decisions.push_back({"decision " + std::to_string(i), std::string(static_cast<std::size_t>(i) * 500, 'x')});
+        config.decisions.push_back(
+            {"decision " + std::to_string(i), std::string(static_cast<std::size_t>(i) * 500, 'x')});
         definitions.push_back(config);
     }
     std::atomic<int> failed_loads{0};

@@ -196,12 +196,11 @@ TEST(ManifestDecoding, ReportsTheFirstFaultInDocumentOrder) {
 }
 
 TEST(ManifestDecoding, RefusesBrokenAndHostileText) {
-    for (std::string text : {std::string("[workspace"), std::string("[workspace]\n[workspace]\n"),
-                             std::string("a = \"unterminated\n"), std::string("a = 1\na = 2\n"),
-                             std::string(100000, '[') + std::string(100000, ']'),
-                             "a = " + std::string(100000, '[') + std::string(100000, ']'),
-                             "a = " + std::string(5000, '{') + std::string(5000, '}'),
-                             std::string("a = \"\0\"\n", 8)}) {
+    for (std::string text :
+         {std::string("[workspace"), std::string("[workspace]\n[workspace]\n"), std::string("a = \"unterminated\n"),
+          std::string("a = 1\na = 2\n"), std::string(100000, '[') + std::string(100000, ']'),
+          "a = " + std::string(100000, '[') + std::string(100000, ']'),
+          "a = " + std::string(5000, '{') + std::string(5000, '}'), std::string("a = \"\0\"\n", 8)}) {
         Result<CargoRootManifest> manifest = decode_root_manifest(text);
         ASSERT_FALSE(manifest) << text.substr(0, 40);
         EXPECT_EQ(manifest.error().message.rfind("TOML parse error at line ", 0), 0u) << manifest.error().message;

@@ -75,13 +75,13 @@ TEST(ManifestReader, ReadsPackageNamesWithTheirErrorTexts) {
     std::string bad = read_package_name(tree.path_of("bad-dependency")).error().message;
     EXPECT_EQ(bad.rfind("Failed to parse Cargo.toml: TOML parse error at line 4, column 5\n", 0), 0u) << bad;
     EXPECT_EQ(bad.substr(bad.rfind('\n') + 1), "data did not match any variant of untagged enum DependencyInfo");
-    EXPECT_EQ(read_package_name(tree.path_of("empty")).error().message,
-              "Failed to read Cargo.toml at " + tree.path_of("empty/Cargo.toml") +
-                  ": No such file or directory (os error 2)");
+    EXPECT_EQ(read_package_name(tree.path_of("empty")).error().message, "Failed to read Cargo.toml at " +
+                                                                            tree.path_of("empty/Cargo.toml") +
+                                                                            ": No such file or directory (os error 2)");
     // A path that is not UTF-8 is shown with U+FFFD in place of its bytes.
-    EXPECT_EQ(read_package_name(tree.path_of("\xff")).error().message,
-              "Failed to read Cargo.toml at " + tree.path_of("\xef\xbf\xbd/Cargo.toml") +
-                  ": No such file or directory (os error 2)");
+    EXPECT_EQ(read_package_name(tree.path_of("\xff")).error().message, "Failed to read Cargo.toml at " +
+                                                                           tree.path_of("\xef\xbf\xbd/Cargo.toml") +
+                                                                           ": No such file or directory (os error 2)");
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ TEST(PackageLookup, FindsPackagesUpToSixLevelsDown) {
         std::optional<std::string> expected;
     };
     for (const Case& c : std::vector<Case>{{"root", tree.path()},
-                                          {"core", tree.path_of("crates/core")},
-                                          {"six", tree.path_of("1/2/3/4/5/six")},
-                                          {"seven", std::nullopt},
-                                          {"broken", std::nullopt},
-                                          {"plain", std::nullopt},
-                                          {"after", tree.path_of("crates/after")},
-                                          {"Core", std::nullopt},
-                                          {"missing", std::nullopt}})
+                                           {"core", tree.path_of("crates/core")},
+                                           {"six", tree.path_of("1/2/3/4/5/six")},
+                                           {"seven", std::nullopt},
+                                           {"broken", std::nullopt},
+                                           {"plain", std::nullopt},
+                                           {"after", tree.path_of("crates/after")},
+                                           {"Core", std::nullopt},
+                                           {"missing", std::nullopt}})
         EXPECT_EQ(find_package_path(tree.path(), c.name), c.expected) << c.name;
     // Only through the link: not found; from its real place: found.
     EXPECT_EQ(find_package_path(tree.path_of("crates"), "linked"), std::nullopt);

@@ -35,8 +35,7 @@ TEST(TomlNesting, RefusesDeepTextOfEveryFormBeforeTheLibraryReadsIt) {
         {"inline tables", "x = " + repeated("{ a = ", very_deep, "") + "1" + std::string(very_deep, '}') + "\n"},
         {"arrays", "x = " + std::string(very_deep, '[') + std::string(very_deep, ']') + "\n"},
         {"header and key together", "[" + repeated("a", 100) + "]\n" + repeated("b", 100) + " = 1\n"},
-        {"arrays of inline tables",
-         "x = " + repeated("[{ a = ", 100, "") + "1" + repeated("}]", 100, "") + "\n"},
+        {"arrays of inline tables", "x = " + repeated("[{ a = ", 100, "") + "1" + repeated("}]", 100, "") + "\n"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(find_excess_nesting(c.text, toml_nesting_limit)) << c.form;

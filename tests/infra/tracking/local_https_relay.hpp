@@ -47,8 +47,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 8) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
         port_ = ntohs(address.sin_port);
@@ -104,8 +103,8 @@ private:
         X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
         X509_set_pubkey(certificate, key_.get());
         X509_NAME* name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(certificate, name);
         add_extension(NID_basic_constraints, "critical,CA:TRUE");
         add_extension(NID_subject_alt_name, "IP:127.0.0.1");
@@ -150,8 +149,8 @@ private:
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
-        std::string response = "HTTP/1.1 " + std::to_string(status_) +
-                               " Canned\r\ncontent-length: 5\r\nconnection: close\r\n\r\nhello";
+        std::string response =
+            "HTTP/1.1 " + std::to_string(status_) + " Canned\r\ncontent-length: 5\r\nconnection: close\r\n\r\nhello";
         SSL_write(connection.get(), response.data(), static_cast<int>(response.size()));
         SSL_shutdown(connection.get());
     }

@@ -127,7 +127,7 @@ TEST(UsageEvent, DevModeWithUtf8ValueSendsNothing) {
         bool sent;
     };
     const Case cases[] = {
-        {std::nullopt, true}, {"", false}, {"0", false}, {"false", false},
+        {std::nullopt, true}, {"", false},    {"0", false},     {"false", false},
         {"\xC3\xA4", false},  {"\xFF", true}, {"on\xC3", true},
     };
     for (const auto& c : cases) {

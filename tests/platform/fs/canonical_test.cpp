@@ -26,13 +26,13 @@ TEST(Canonical, ComparablePathsDifferOnlyByComponents) {
         const char* expected;
     };
     for (const Case& c : std::vector<Case>{{"/w/a", "/w/a"},
-                                          {"/w//a/", "/w/a"},
-                                          {"/w/./a/.", "/w/a"},
-                                          {"/w/../a", "/w/../a"},
-                                          {"./a", "./a"},
-                                          {"a/./b", "a/b"},
-                                          {"/", "/"},
-                                          {"", ""}})
+                                           {"/w//a/", "/w/a"},
+                                           {"/w/./a/.", "/w/a"},
+                                           {"/w/../a", "/w/../a"},
+                                           {"./a", "./a"},
+                                           {"a/./b", "a/b"},
+                                           {"/", "/"},
+                                           {"", ""}})
         EXPECT_EQ(comparable_path(c.path), c.expected) << c.path;
 }
 

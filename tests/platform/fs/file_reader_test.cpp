@@ -31,9 +31,11 @@ TEST(ReadFileInPieces, HandsOverTheWholeFileInBoundedPieces) {
     EXPECT_LE(largest, 64u * 1024);
 
     std::size_t pieces = 0;
-    ASSERT_TRUE(read_file_in_pieces(tree.path_of("big"), no_limit_here, [&](std::string_view) { return ++pieces < 2; }));
+    ASSERT_TRUE(
+        read_file_in_pieces(tree.path_of("big"), no_limit_here, [&](std::string_view) { return ++pieces < 2; }));
     EXPECT_EQ(pieces, 2u);
-    ASSERT_TRUE(read_file_in_pieces(tree.path_of("empty"), no_limit_here, [&](std::string_view) { return ADD_FAILURE(), true; }));
+    ASSERT_TRUE(read_file_in_pieces(tree.path_of("empty"), no_limit_here,
+                                    [&](std::string_view) { return ADD_FAILURE(), true; }));
 }
 
 TEST(ReadFileInPieces, RefusesWhatReadFileRefuses) {

@@ -47,10 +47,12 @@ TEST(Glob, ExpandsPatternsBelowTheBase) {
              {"crates/*.txt", {"crates/c.txt"}},
              // "**" names its own folder and every folder below, and names
              // the link without entering it.
-             {"crates/**", {"crates", "crates/a", "crates/b", "crates/loop", "crates/nested", "crates/nested/deep",
-                            "crates/nested/deep/x"}},
-             {"crates/**/**", {"crates", "crates/a", "crates/b", "crates/loop", "crates/nested",
-                               "crates/nested/deep", "crates/nested/deep/x"}},
+             {"crates/**",
+              {"crates", "crates/a", "crates/b", "crates/loop", "crates/nested", "crates/nested/deep",
+               "crates/nested/deep/x"}},
+             {"crates/**/**",
+              {"crates", "crates/a", "crates/b", "crates/loop", "crates/nested", "crates/nested/deep",
+               "crates/nested/deep/x"}},
              {"**/x", {".hidden/x", "crates/nested/deep/x"}},
              {"crates/**/deep", {"crates/nested/deep"}},
              {"crates/**/a", {"crates/a"}},

@@ -104,11 +104,10 @@ TEST(Walker, ReportsLinksWithoutEnteringThem) {
     WalkRecord record = walk(tree.path());
     std::map<std::string, EntryType> types;
     for (const Visit& visit : record.visits) types[visit.path] = visit.type;
-    std::map<std::string, EntryType> expected{
-        {"", EntryType::directory},        {"real", EntryType::directory},
-        {"real/inside.rs", EntryType::file}, {"real/cycle", EntryType::symlink},
-        {"to_real", EntryType::symlink},   {"dangling", EntryType::symlink},
-        {"plain.rs", EntryType::file},     {"pipe", EntryType::other}};
+    std::map<std::string, EntryType> expected{{"", EntryType::directory},          {"real", EntryType::directory},
+                                              {"real/inside.rs", EntryType::file}, {"real/cycle", EntryType::symlink},
+                                              {"to_real", EntryType::symlink},     {"dangling", EntryType::symlink},
+                                              {"plain.rs", EntryType::file},       {"pipe", EntryType::other}};
     EXPECT_EQ(types, expected);
     EXPECT_TRUE(record.errors.empty());
 }
@@ -119,7 +118,8 @@ TEST(Walker, SkipsAFolderMetAgainBelowItself) {
     TemporaryFolder tree;
     tree.write("top/a.rs").write("top/inner/b.rs").make_folder("top/inner/again");
     std::string seen = testing::run_in_child([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "skip: no mount namespace";
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "skip: no mount namespace";
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are shared";
         std::string top = tree.path_of("top");
         if (::mount(top.c_str(), tree.path_of("top/inner/again").c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -130,7 +130,8 @@ TEST(Walker, SkipsAFolderMetAgainBelowItself) {
         for (int count = 0; count < 1000; ++count) {
             auto entry = walker.next();
             if (!entry) return text;
-            text += *entry ? std::string((*entry)->path.substr(top.size())) + "\n" : "error " + entry->error().message + "\n";
+            text += *entry ? std::string((*entry)->path.substr(top.size())) + "\n"
+                           : "error " + entry->error().message + "\n";
         }
         return text + "endless";
     });
@@ -157,20 +158,17 @@ TEST(Walker, StopsAtTheDepthLimit) {
         std::size_t max_depth;
         std::vector<std::string> expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {0, {""}},
-             {1, {"", "1", "top.rs"}},
-             {3, {"", "1", "1/2", "1/2/3", "top.rs"}},
-             {4, {"", "1", "1/2", "1/2/3", "1/2/3/deep.rs", "top.rs"}}}) {
+    for (const Case& c : std::vector<Case>{{0, {""}},
+                                           {1, {"", "1", "top.rs"}},
+                                           {3, {"", "1", "1/2", "1/2/3", "top.rs"}},
+                                           {4, {"", "1", "1/2", "1/2/3", "1/2/3/deep.rs", "top.rs"}}}) {
         std::vector<std::string> paths = paths_of(walk(tree.path(), {.max_depth = c.max_depth}));
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths, c.expected) << "max depth " << c.max_depth;
     }
 }
 
-std::size_t open_descriptors() {
-    return listing("/proc/self/fd").size();
-}
+std::size_t open_descriptors() { return listing("/proc/self/fd").size(); }
 
 TEST(Walker, KeepsFewFoldersOpenAndTheOrderUnchanged) {
     TemporaryFolder tree;
@@ -227,8 +225,8 @@ TEST(Walker, ReportsAnUnreadableFolderAndGoesOn) {
         for (const std::string& error : record.errors) text += "error " + error + ";";
         return text;
     });
-    EXPECT_EQ(seen, ";locked;open;open/visible.rs;error " + tree.path_of("locked") +
-                        ": Permission denied (os error 13);");
+    EXPECT_EQ(seen,
+              ";locked;open;open/visible.rs;error " + tree.path_of("locked") + ": Permission denied (os error 13);");
 }
 
 TEST(Walker, NamesFilesAndExtensions) {
@@ -238,12 +236,12 @@ TEST(Walker, NamesFilesAndExtensions) {
         const char* extension;
     };
     for (const Case& c : std::vector<Case>{{"/w/src/lib.rs", "lib.rs", "rs"},
-                                          {"/w/archive.tar.gz", "archive.tar.gz", "gz"},
-                                          {"/w/.hidden", ".hidden", ""},
-                                          {"/w/.config.rs", ".config.rs", "rs"},
-                                          {"/w/Makefile", "Makefile", ""},
-                                          {"/w/trailing.", "trailing.", ""},
-                                          {"relative", "relative", ""}}) {
+                                           {"/w/archive.tar.gz", "archive.tar.gz", "gz"},
+                                           {"/w/.hidden", ".hidden", ""},
+                                           {"/w/.config.rs", ".config.rs", "rs"},
+                                           {"/w/Makefile", "Makefile", ""},
+                                           {"/w/trailing.", "trailing.", ""},
+                                           {"relative", "relative", ""}}) {
         WalkEntry entry{c.path, EntryType::file, 1};
         EXPECT_EQ(entry.file_name(), c.file_name) << c.path;
         EXPECT_EQ(entry.extension(), c.extension) << c.path;

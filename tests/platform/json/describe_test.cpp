@@ -22,7 +22,8 @@ TEST(DescribeUnexpected, NamesEachKindOfValue) {
         {Value(Array{}), "sequence"},
         {Value(Object{}), "map"},
         {Value(""), R"(string "")"},
-        {Value("it's \xC3\xA4"), R"(string "it's )" "\xC3\xA4\""},
+        {Value("it's \xC3\xA4"), R"(string "it's )"
+                                 "\xC3\xA4\""},
         {Value(std::string("q\"b\\n\nr\rt\tz\0", 12)), R"(string "q\"b\\n\nr\rt\tz\0")"},
         {Value("\x1b\x7f\xC2\x85\xC2\xA0"), "string \"\\u{1b}\\u{7f}\\u{85}\xC2\xA0\""},
     };

@@ -9,11 +9,12 @@ namespace corvane::json {
 namespace {
 
 TEST(ParseValue, ReadsEveryKindOfValue) {
-    const auto parsed = parse_value(" \n{\"list\": [1, -2, 1.5, true, false, null], \"text\": \"a\\u00e4\\ud83d\\ude00\\/\"}\r\n");
+    const auto parsed =
+        parse_value(" \n{\"list\": [1, -2, 1.5, true, false, null], \"text\": \"a\\u00e4\\ud83d\\ude00\\/\"}\r\n");
     ASSERT_TRUE(parsed) << parsed.error().message;
     const Value expected(Object{
-        {"list", Array{Value(std::uint64_t{1}), Value(std::int64_t{-2}), Value(1.5), Value(true),
-                       Value(false), Value()}},
+        {"list",
+         Array{Value(std::uint64_t{1}), Value(std::int64_t{-2}), Value(1.5), Value(true), Value(false), Value()}},
         {"text", "a\xC3\xA4\xF0\x9F\x98\x80/"},
     });
     EXPECT_EQ(*parsed, expected);

@@ -53,9 +53,8 @@ TEST(Writer, CompactHasNoWhitespace) {
     std::string out;
     Writer writer(out, Layout::compact);
     write_sample(writer);
-    EXPECT_EQ(out,
-              R"({"empty":[],"none":{},"list":["a",{"n":null,"b":false},18446744073709551615,)"
-              R"(-9223372036854775808,0.5]})");
+    EXPECT_EQ(out, R"({"empty":[],"none":{},"list":["a",{"n":null,"b":false},18446744073709551615,)"
+                   R"(-9223372036854775808,0.5]})");
 }
 
 TEST(Writer, IndentedUsesTwoBlanksPerLevelAndNoFinalLineFeed) {

@@ -103,16 +103,19 @@ protected:
         plugins.push_back(std::make_unique<FilePlugin>());
         plugins.push_back(std::make_unique<DialogPlugin>());
         plugins.push_back(std::make_unique<OpenerPlugin>(true));
-        return Shell(build_application_context(), std::move(plugins), [this](OwnCommandCall call) -> Result<void> {
-            if (call.name != "echo") return Error{"Command " + call.name + " not found"};
-            own_calls_.push_back(call.name);
-            // Answers from another thread, as a task command does.
-            std::thread([call = std::move(call)] {
-                std::string body = call.bytes ? "\"" + std::to_string(call.bytes->size()) + " bytes\"" : "\"json\"";
-                call.respond(body);
-            }).join();
-            return {};
-        }, backend_);
+        return Shell(
+            build_application_context(), std::move(plugins),
+            [this](OwnCommandCall call) -> Result<void> {
+                if (call.name != "echo") return Error{"Command " + call.name + " not found"};
+                own_calls_.push_back(call.name);
+                // Answers from another thread, as a task command does.
+                std::thread([call = std::move(call)] {
+                    std::string body = call.bytes ? "\"" + std::to_string(call.bytes->size()) + " bytes\"" : "\"json\"";
+                    call.respond(body);
+                }).join();
+                return {};
+            },
+            backend_);
     }
 
     // The reply text of one message from the application's page.
@@ -193,8 +196,10 @@ TEST_F(ShellBridge, WritesTheExportedFileWhereTheSaveDialogPointed) {
                               R"(","options":{"baseDir":"AppConfig"}},"bytes":"iVBORw=="})";
     EXPECT_EQ(send(write), R"({"error":"forbidden path: )" + target + "\"}") << "no save dialog yet";
 
-    EXPECT_EQ(send(R"({"command":"dialog.save","args":{"options":{"title":"Save Diagram","defaultPath":"diagram.png","filters":[{"name":"PNG Image","extensions":["png"]}]}}})"),
-              R"({"ok":")" + target + "\"}");
+    EXPECT_EQ(
+        send(
+            R"({"command":"dialog.save","args":{"options":{"title":"Save Diagram","defaultPath":"diagram.png","filters":[{"name":"PNG Image","extensions":["png"]}]}}})"),
+        R"({"ok":")" + target + "\"}");
     EXPECT_EQ(backend_->last_save.title, "Save Diagram");
     EXPECT_EQ(backend_->last_save.default_path, "diagram.png");
     ASSERT_EQ(backend_->last_save.filters.size(), 1u);
@@ -246,7 +251,8 @@ TEST_F(ShellBridge, WritesNeitherThroughALinkNorOverAnythingButAFile) {
         const std::string target = (home / name).string();
         const std::string reply =
             send(R"({"command":"fs.write_file","args":{"path":")" + target + R"("},"bytes":"AAE="})");
-        EXPECT_EQ(reply, refusal.empty() ? R"({"ok":null})" : R"({"error":"not written: )" + target + " " + refusal + "\"}")
+        EXPECT_EQ(reply,
+                  refusal.empty() ? R"({"ok":null})" : R"({"error":"not written: )" + target + " " + refusal + "\"}")
             << name;
     }
     EXPECT_EQ(read_bytes(folder_ / "outside.txt"), "precious");
@@ -297,17 +303,20 @@ TEST(ShellClosing, RepliesOfTasksThatOutliveTheWindowAreDropped) {
     std::vector<OwnCommandCall> in_flight;
     std::vector<std::string> replies;
     {
-        Shell shell(build_application_context(), {}, [&in_flight](OwnCommandCall call) -> Result<void> {
-            in_flight.push_back(std::move(call));
-            return {};
-        }, backend);
+        Shell shell(
+            build_application_context(), {},
+            [&in_flight](OwnCommandCall call) -> Result<void> {
+                in_flight.push_back(std::move(call));
+                return {};
+            },
+            backend);
         for (int call = 0; call < 2; ++call) {
             shell.handle_message(R"({"command":"validation_handler","args":{}})", {"main", "corvane://localhost/"},
                                  [&replies](std::string reply) { replies.push_back(std::move(reply)); });
         }
         ASSERT_EQ(in_flight.size(), 2u);
         in_flight[0].respond(std::string("[]"));  // queued while the loop runs
-        ASSERT_TRUE(shell.run({}));  // the fake's loop ends at once, as when the window is closed
+        ASSERT_TRUE(shell.run({}));               // the fake's loop ends at once, as when the window is closed
     }
     backend.reset();
     ASSERT_FALSE(backend_alive.expired()) << "a task can still answer through it";

@@ -38,8 +38,8 @@ TEST(RustGrammarGaps, StillRejectedByTheGrammar) {
 
 TEST(RustGrammarGaps, FormsOnceReportedAsGapsParse) {
     RustParser parser;
-    for (const std::string source : {"fn f<'a>(x: &'a u8) -> impl 'a + Fn() {}",
-                                     "fn f(c: char) { match c { c @ ('a' | 'b') => {} _ => {} } }"}) {
+    for (const std::string source :
+         {"fn f<'a>(x: &'a u8) -> impl 'a + Fn() {}", "fn f(c: char) { match c { c @ ('a' | 'b') => {} _ => {} } }"}) {
         EXPECT_TRUE(parser.parses(source)) << source;
     }
 }

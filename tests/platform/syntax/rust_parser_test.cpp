@@ -73,11 +73,9 @@ TEST(RustParser, ReadsTheTreesOfTopLevelUseItems) {
 
 TEST(RustParser, RefusesSourcesWithErrorOrMissingNodes) {
     const std::vector<std::string> sources = {
-        "use a::{b;",        // error node
-        "use a::b",          // missing semicolon
-        "fn f( {}",
-        "use a::b; }",
-        "\xff\xfe",
+        "use a::{b;",  // error node
+        "use a::b",    // missing semicolon
+        "fn f( {}",   "use a::b; }", "\xff\xfe",
     };
     RustParser parser;
     for (const auto& source : sources) {

@@ -14,16 +14,14 @@ struct Utf8Case {
 TEST(Utf8, ValidatesAndReplacesInvalidSequences) {
     const Utf8Case cases[] = {
         {"", true, ""},
-        {"plain ascii text, long enough for the fast path", true,
-         "plain ascii text, long enough for the fast path"},
+        {"plain ascii text, long enough for the fast path", true, "plain ascii text, long enough for the fast path"},
         {"\xC3\xA4", true, "\xC3\xA4"},
         {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
         {"a\xFFz", false, "a\xEF\xBF\xBDz"},
-        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},               // overlong slash
-        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-        {"\xE2\x82", false, "\xEF\xBF\xBD"},                            // cut short at the end
-        {"\xF4\x90\x80\x80", false,
-         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong slash
+        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // surrogate
+        {"\xE2\x82", false, "\xEF\xBF\xBD"},                                              // cut short at the end
+        {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;

@@ -35,11 +35,18 @@ TEST(WorkspaceMetrics, CountsFanInFanOutAndInstability) {
           {"x", 1, 0, 0.0f},
           {"y", 1, 0, 0.0f}},
          {4, 5}},
-        {"only dependants", {{"a", {"c"}}, {"b", {"c"}}, {"d", {"c"}}, {"c", {}}},
-         {{"a", 0, 1, 1.0f}, {"b", 0, 1, 1.0f}, {"c", 3, 0, 0.0f}, {"d", 0, 1, 1.0f}}, {4, 3}},
-        {"byte order", {{"alpha", {}}, {"core-api", {}}, {"core", {}}, {"Zeta", {}}, {"\xC3\xA4", {}}, {"core_x", {}}},
-         {{"Zeta", 0, 0, 0.0f}, {"alpha", 0, 0, 0.0f}, {"core", 0, 0, 0.0f}, {"core-api", 0, 0, 0.0f},
-          {"core_x", 0, 0, 0.0f}, {"\xC3\xA4", 0, 0, 0.0f}},
+        {"only dependants",
+         {{"a", {"c"}}, {"b", {"c"}}, {"d", {"c"}}, {"c", {}}},
+         {{"a", 0, 1, 1.0f}, {"b", 0, 1, 1.0f}, {"c", 3, 0, 0.0f}, {"d", 0, 1, 1.0f}},
+         {4, 3}},
+        {"byte order",
+         {{"alpha", {}}, {"core-api", {}}, {"core", {}}, {"Zeta", {}}, {"\xC3\xA4", {}}, {"core_x", {}}},
+         {{"Zeta", 0, 0, 0.0f},
+          {"alpha", 0, 0, 0.0f},
+          {"core", 0, 0, 0.0f},
+          {"core-api", 0, 0, 0.0f},
+          {"core_x", 0, 0, 0.0f},
+          {"\xC3\xA4", 0, 0, 0.0f}},
          {6, 0}},
     };
     for (const auto& c : cases) {
@@ -53,8 +60,8 @@ TEST(WorkspaceMetrics, CountsFanInFanOutAndInstability) {
 }
 
 TEST(WorkspaceMetrics, InstabilityIsTheFloatQuotient) {
-    const auto records = calculate_coupling_metrics({{"hub", {"leaf"}}, {"leaf", {"x", "y"}}, {"p", {"hub"}},
-                                                     {"q", {"hub"}}});
+    const auto records =
+        calculate_coupling_metrics({{"hub", {"leaf"}}, {"leaf", {"x", "y"}}, {"p", {"hub"}}, {"q", {"hub"}}});
     // The exact 32-bit values whose shortest decimals are 0.33333334 and 0.6666667.
     EXPECT_EQ(records[0].instability, 0x1.555556p-2f);
     EXPECT_EQ(records[1].instability, 0x1.555556p-1f);

@@ -23,12 +23,16 @@ struct ElementsCase {
 
 TEST(WorkspaceGraphElements, GroupsPackagesByLayerAndLinksLayers) {
     const ElementsCase cases[] = {
-        {"no packages", {}, {{"L1", "", {"a"}}, {"L2", "", {}}}, {{node("L1"), node("L2")}, {}},
+        {"no packages",
+         {},
+         {{"L1", "", {"a"}}, {"L2", "", {}}},
+         {{node("L1"), node("L2")}, {}},
          {{node("L1"), node("L2")}, {}}},
         {"unlayered package gives edges in the package graph only",
          {{"a", {"free"}}, {"free", {"a"}}},
          {{"L1", "", {"a"}}},
-         {{node("L1"), node("a", "L1"), node("free")}, {edge("a_to_free", "a", "free"), edge("free_to_a", "free", "a")}},
+         {{node("L1"), node("a", "L1"), node("free")},
+          {edge("a_to_free", "a", "free"), edge("free_to_a", "free", "a")}},
          {{node("L1")}, {}}},
         {"layer edges are de-duplicated in order of first occurrence",
          {{"a", {"b"}}, {"b", {"a"}}, {"c", {"d"}}, {"d", {}}},

@@ -17,8 +17,8 @@ namespace corvane {
 // recursion.
 struct ModuleTree {
     struct Folder {
-        std::vector<std::string> modules;               // full module paths, ascending
-        std::map<std::string, std::size_t> children;    // segment -> index in `folders`
+        std::vector<std::string> modules;             // full module paths, ascending
+        std::map<std::string, std::size_t> children;  // segment -> index in `folders`
     };
     static constexpr std::size_t root = 0;
     std::vector<Folder> folders{Folder{}};

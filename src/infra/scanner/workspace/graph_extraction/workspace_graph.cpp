@@ -20,17 +20,14 @@ std::string join(const std::string& root, const std::string& entry) {
     return fs::join_path(root, entry);
 }
 
-bool is_pattern(std::string_view entry) {
-    return entry.find_first_of("*?") != std::string_view::npos;
-}
+bool is_pattern(std::string_view entry) { return entry.find_first_of("*?") != std::string_view::npos; }
 
 // Expands a member entry with wildcards. The root is taken literally, but
 // error positions count from the start of the root and entry together.
 Result<void> add_pattern_matches(const std::string& root, std::string_view entry, PathSet& members) {
     bool absolute = entry.front() == '/';
     std::size_t offset = 0;
-    if (!absolute && !root.empty())
-        offset = text::decode_utf8_lossy(root).size() + (root.back() == '/' ? 0 : 1);
+    if (!absolute && !root.empty()) offset = text::decode_utf8_lossy(root).size() + (root.back() == '/' ? 0 : 1);
     Result<fs::Glob> glob = fs::Glob::compile(entry, offset);
     if (!glob) return std::move(glob).error();
     for (const std::string& match : glob->expand(root)) members.insert(fs::canonical_or_unchanged(match));
@@ -94,9 +91,8 @@ Result<DependencyGraph> extract_workspace_graph(const std::string& root) {
     if (!members) return std::move(members).error();
     PathSet exclude = exclude_set(root, workspace);
 
-    std::erase_if(*packages, [&](const WorkspacePackage& package) {
-        return !is_workspace_member(package, *members, exclude);
-    });
+    std::erase_if(*packages,
+                  [&](const WorkspacePackage& package) { return !is_workspace_member(package, *members, exclude); });
     return create_workspace_graph(std::move(*packages));
 }
 

@@ -65,19 +65,19 @@ TEST(ExtractPackageGraph, EmptyWithoutSourcesOrWithoutSrc) {
 TEST(ExtractPackageGraph, EdgesFollowTheResolutionRules) {
     TemporaryFolder tree;
     tree.write("src/lib.rs",
-              "pub mod api;\nmod db;\n"
-              "use crate::lib::x;\n"
-              "use self::y;\n"
-              "pub use crate::db::pool::Pool;\n"
-              "use crate::db::{self as database, pool::*};\n"
-              "use std::collections::HashMap;\n"
-              "#[cfg(test)]\nuse crate::api::routes::{self};\n"
-              "fn f() { use crate::config; }\n"
-              "mod inline { use crate::config; }\n");
+               "pub mod api;\nmod db;\n"
+               "use crate::lib::x;\n"
+               "use self::y;\n"
+               "pub use crate::db::pool::Pool;\n"
+               "use crate::db::{self as database, pool::*};\n"
+               "use std::collections::HashMap;\n"
+               "#[cfg(test)]\nuse crate::api::routes::{self};\n"
+               "fn f() { use crate::config; }\n"
+               "mod inline { use crate::config; }\n");
     tree.write("src/api/mod.rs", "use super::db;\nuse crate::a::b::c;\n");
     tree.write("src/api/routes.rs",
-              "use super::Handler;\nuse crate::db::pool::Pool;\nuse crate::db::pool::Other;\n"
-              "use self::inner::X;\nuse super::super::lib;\n");
+               "use super::Handler;\nuse crate::db::pool::Pool;\nuse crate::db::pool::Other;\n"
+               "use self::inner::X;\nuse super::super::lib;\n");
     tree.write("src/db.rs", "use crate::config::{Settings, Mode};\nuse utils::helper;\n");
     tree.write("src/db/pool.rs", "use super::super::config;\n");
     tree.write("src/a/b.rs", "");
@@ -145,8 +145,8 @@ TEST(ExtractPackageGraph, ALongPathOrDeepGroupsCostOnlyTheirOwnItem) {
     tree.write("src/lib.rs", "");
     tree.write("src/a.rs", "");
     tree.write("src/long.rs", "use crate::lib;\nuse crate" + repeated("::a", 300) + "::x;\n");
-    tree.write("src/deep.rs", "use crate::lib;\nuse " + repeated("{", 100'000) + "a" + repeated("}", 100'000) +
-                                  ";\nuse crate::a;\n");
+    tree.write("src/deep.rs",
+               "use crate::lib;\nuse " + repeated("{", 100'000) + "a" + repeated("}", 100'000) + ";\nuse crate::a;\n");
     const DependencyGraph expected{{"a", {}}, {"deep", {"lib", "a"}}, {"lib", {}}, {"long", {"lib", "a"}}};
     EXPECT_EQ(extract_package_graph(tree.path()), expected);
 }

@@ -82,7 +82,8 @@ TEST(CountLinesOfCode, StopsAtTheFirstFailure) {
         {"fifo", "not a regular file"},
         {"cycle", "Too many levels of symbolic links (os error 40)"},
         {"dangling", "No such file or directory (os error 2)"},
-        {"missing", "IO error for operation on " + tree.path_of("missing") + ": No such file or directory (os error 2)"},
+        {"missing",
+         "IO error for operation on " + tree.path_of("missing") + ": No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) EXPECT_EQ(count_text(tree.path_of(c.folder)), "error: " + c.error) << c.folder;
 }
@@ -117,9 +118,8 @@ TEST(CountLinesOfCode, UnreadableEntriesFailWithTheirPath) {
     tree.write("locked/x.rs", "a\n").write("closed/y.rs", "a\n");
     tree.set_mode("locked", 0);
     tree.set_mode("closed/y.rs", 0);
-    std::string seen = testing::run_unprivileged([&] {
-        return count_text(tree.path_of("locked")) + "|" + count_text(tree.path_of("closed"));
-    });
+    std::string seen = testing::run_unprivileged(
+        [&] { return count_text(tree.path_of("locked")) + "|" + count_text(tree.path_of("closed")); });
     EXPECT_EQ(seen, "error: IO error for operation on " + tree.path_of("locked") +
                         ": Permission denied (os error 13)|error: Permission denied (os error 13)");
 }

@@ -12,19 +12,20 @@
 
 #include "infra/scanner/package/graph/extraction.hpp"
 #include "infra/scanner/package/graph/line_count.hpp"
+#include "services/package/visualization/cytoscape.hpp"
 #include "support/command_output.hpp"
 #include "support/registry_crates.hpp"
-#include "services/package/visualization/cytoscape.hpp"
 
 namespace corvane {
 namespace {
 
 std::string independent_count(const std::string& folder) {
-    std::string output = testing::run_command("sh " +
-                                              testing::quoted_for_shell(CORVANE_SOURCE_DIR
-                                                                        "/tests/infra/scanner/package/graph/count_rust_lines.sh") +
-                                              " " + testing::quoted_for_shell(folder))
-                             .value_or("");
+    std::string output =
+        testing::run_command(
+            "sh " +
+            testing::quoted_for_shell(CORVANE_SOURCE_DIR "/tests/infra/scanner/package/graph/count_rust_lines.sh") +
+            " " + testing::quoted_for_shell(folder))
+            .value_or("");
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }

@@ -38,8 +38,8 @@ TEST(UseResolution, ResolvesCrateSuperSelfAndOtherPaths) {
 }
 
 TEST(UseResolution, TargetIsTheLongestPrefixThatIsAModule) {
-    const DependencyGraph graph{{"lib", {}}, {"api", {}}, {"api::routes", {}}, {"db", {}}, {"db::pool", {}},
-                                {"a", {}}, {"a::b", {}}, {"x", {}}, {"x::y", {}}, {"utils", {}}};
+    const DependencyGraph graph{{"lib", {}}, {"api", {}},  {"api::routes", {}}, {"db", {}},   {"db::pool", {}},
+                                {"a", {}},   {"a::b", {}}, {"x", {}},           {"x::y", {}}, {"utils", {}}};
     struct Case {
         std::string module;
         std::string flattened;

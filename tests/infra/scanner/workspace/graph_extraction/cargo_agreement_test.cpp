@@ -26,25 +26,26 @@ TEST(CargoAgreement, MembersAndDependenciesMatchCargoMetadata) {
              {"globbed, listed and excluded members",
               [](const TemporaryFolder& t) {
                   t.write("Cargo.toml",
-                         "[workspace]\nresolver = \"2\"\nmembers = [\"crates/*\", \"tools/cli\"]\n"
-                         "exclude = [\"crates/old\"]\n\n[workspace.dependencies]\nlog = \"0.4\"\n");
-                  t.package("crates/core", "core", {"log.workspace = true", "serde = { version = \"1\", features = [\"derive\"] }"});
+                          "[workspace]\nresolver = \"2\"\nmembers = [\"crates/*\", \"tools/cli\"]\n"
+                          "exclude = [\"crates/old\"]\n\n[workspace.dependencies]\nlog = \"0.4\"\n");
+                  t.package("crates/core", "core",
+                            {"log.workspace = true", "serde = { version = \"1\", features = [\"derive\"] }"});
                   t.package("crates/net", "net",
                             {"core = { path = \"../core\" }", "json = { package = \"serde_json\", version = \"1\" }"});
                   t.package("crates/old", "old");
                   t.write("tools/cli/src/lib.rs");
                   t.write("tools/cli/Cargo.toml",
-                         "[package]\nname = \"cli\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n"
-                         "[dependencies]\nnet = {\n    path = \"../../crates/net\",\n    version = \"0.1\",\n}\n"
-                         "core = { path = \"../../crates/core\" }\n\n[dev-dependencies]\ntempfile = \"3\"\n\n"
-                         "[build-dependencies]\ncc = \"1\"\n\n[target.'cfg(unix)'.dependencies]\nlibc = \"0.2\"\n");
+                          "[package]\nname = \"cli\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n"
+                          "[dependencies]\nnet = {\n    path = \"../../crates/net\",\n    version = \"0.1\",\n}\n"
+                          "core = { path = \"../../crates/core\" }\n\n[dev-dependencies]\ntempfile = \"3\"\n\n"
+                          "[build-dependencies]\ncc = \"1\"\n\n[target.'cfg(unix)'.dependencies]\nlibc = \"0.2\"\n");
               }},
              {"the root package as a member",
               [](const TemporaryFolder& t) {
                   t.write("Cargo.toml",
-                         "[package]\nname = \"app\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n"
-                         "[workspace]\nmembers = [\".\", \"libs/?\"]\n\n[dependencies]\na = { path = \"libs/a\" }\n"
-                         "rand = \"0.8\"\n");
+                          "[package]\nname = \"app\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n"
+                          "[workspace]\nmembers = [\".\", \"libs/?\"]\n\n[dependencies]\na = { path = \"libs/a\" }\n"
+                          "rand = \"0.8\"\n");
                   t.write("src/main.rs", "fn main() {}\n");
                   t.package("libs/a", "a", {"b = { path = \"../b\" }"});
                   t.package("libs/b", "b");

@@ -37,17 +37,35 @@ TEST(WorkspaceGraph, FollowsTheMemberRules) {
         t.package("tools/cli", "cli", {"a = { path = \"../../crates/a\" }"});
     };
     for (const MemberCase& c : std::vector<MemberCase>{
-             {"no members key", [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", "[workspace]\n"); }, {}},
-             {"empty members", [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest(" ")); },
+             {"no members key",
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", "[workspace]\n");
+              },
+              {}},
+             {"empty members",
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest(" "));
+              },
               {}},
              {"listed members",
-              [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"crates/a\", \"tools/cli/\"")); },
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest("\"crates/a\", \"tools/cli/\""));
+              },
               {{"a", {"b", "serde"}}, {"cli", {"a"}}}},
              {"a single star: direct children with a src folder",
-              [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"crates/*\"")); },
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest("\"crates/*\""));
+              },
               {{"a", {"b", "serde"}}, {"b", {}}}},
              {"a question mark",
-              [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"crates/?\"")); },
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest("\"crates/?\""));
+              },
               {{"a", {"b", "serde"}}, {"b", {}}}},
              {"recursive wildcard",
               [&](const TemporaryFolder& t) {
@@ -65,22 +83,28 @@ TEST(WorkspaceGraph, FollowsTheMemberRules) {
              {"excluded members",
               [&](const TemporaryFolder& t) {
                   standard(t);
-                  t.write("Cargo.toml", workspace_manifest("\"crates/*\", \"tools/cli\"", "\"crates/b\", \"tools/cli\""));
+                  t.write("Cargo.toml",
+                          workspace_manifest("\"crates/*\", \"tools/cli\"", "\"crates/b\", \"tools/cli\""));
               },
               {{"a", {"b", "serde"}}}},
              {"an exclude entry is never a pattern",
-              [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"crates/*\"", "\"crates/*\"")); },
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest("\"crates/*\"", "\"crates/*\""));
+              },
               {{"a", {"b", "serde"}}, {"b", {}}}},
              {"the root is no member by itself",
               [&](const TemporaryFolder& t) {
-                  t.write("Cargo.toml", "[workspace]\nmembers = [\"a\"]\n[package]\nname = \"root\"\n").write("src/main.rs");
+                  t.write("Cargo.toml", "[workspace]\nmembers = [\"a\"]\n[package]\nname = \"root\"\n")
+                      .write("src/main.rs");
                   t.package("a", "a");
               },
               {{"a", {}}}},
              {"the root as a member",
               [&](const TemporaryFolder& t) {
-                  t.write("Cargo.toml", "[workspace]\nmembers = [\".\", \"a\"]\n[package]\nname = \"root\"\n"
-                                       "[dependencies]\na = { path = \"a\" }\n[dev-dependencies]\ntest-only = \"1\"\n");
+                  t.write("Cargo.toml",
+                          "[workspace]\nmembers = [\".\", \"a\"]\n[package]\nname = \"root\"\n"
+                          "[dependencies]\na = { path = \"a\" }\n[dev-dependencies]\ntest-only = \"1\"\n");
                   t.write("src/main.rs");
                   t.package("a", "a");
               },
@@ -120,7 +144,10 @@ TEST(WorkspaceGraph, FollowsTheMemberRules) {
               },
               {{"a", {"b", "serde"}}, {"cli", {"a"}}}},
              {"a member entry that names nothing",
-              [&](const TemporaryFolder& t) { standard(t); t.write("Cargo.toml", workspace_manifest("\"gone\", \"gone/*\"")); },
+              [&](const TemporaryFolder& t) {
+                  standard(t);
+                  t.write("Cargo.toml", workspace_manifest("\"gone\", \"gone/*\""));
+              },
               {}},
              {"a member through a link",
               [&](const TemporaryFolder& t) {
@@ -148,7 +175,8 @@ TEST(WorkspaceGraph, FollowsTheMemberRules) {
 TEST(WorkspaceGraph, AcceptsAbsoluteMemberEntries) {
     TemporaryFolder tree;
     tree.package("crates/a", "a").package("crates/b", "b");
-    tree.write("Cargo.toml", workspace_manifest("\"" + tree.path_of("crates/a") + "\", \"" + tree.path_of("crates") + "/?\""));
+    tree.write("Cargo.toml",
+               workspace_manifest("\"" + tree.path_of("crates/a") + "\", \"" + tree.path_of("crates") + "/?\""));
     EXPECT_EQ(*extract_workspace_graph(tree.path()), (DependencyGraph{{"a", {}}, {"b", {}}}));
 }
 
@@ -264,8 +292,7 @@ TEST(WorkspaceGraph, FiltersToThePackagesOfTheDefinition) {
     EXPECT_EQ(*filter_workspace_packages({}, tree.path()), DependencyGraph{});
     EXPECT_EQ(*filter_workspace_packages(named({"app", "core", "planned", "serde"}), tree.path()),
               (DependencyGraph{{"app", {"core"}}, {"core", {}}}));
-    EXPECT_EQ(filter_workspace_packages(named({"app"}), tree.path_of("missing")).error().message,
-              no_manifest_message);
+    EXPECT_EQ(filter_workspace_packages(named({"app"}), tree.path_of("missing")).error().message, no_manifest_message);
 }
 
 }  // namespace
