@@ -1,5 +1,6 @@
 // The longest stall of the page's thread while the real window, under
-// Xvfb, fetches, lays out and draws a large graph: the packages page of a
+// Xvfb, fetches, lays out and draws a large graph, until a few seconds
+// after the drawing is ready: the packages page of a
 // generated workspace of 190 packages with 1,127 dependencies in 8 layers,
 // and the single-crate page of a generated crate of 1,000 modules. Also
 // when the drawing was ready and how many nodes its first view shows.
@@ -8,8 +9,11 @@ import { startSession } from '../tests/e2e/webdriver.mjs';
 import { makeCrate, makeLayeredWorkspace, manyModules } from '../tests/e2e/pages/workspace_fixture.mjs';
 
 const binary = process.argv[2];
-// A loaded machine may take minutes for the layout itself.
-const drawingTimeoutMs = 20 * 60 * 1000;
+// Past this, a case reports that it did not finish instead of waiting on.
+const drawingTimeoutMs = 120 * 1000;
+// The drawing goes on after the layout has been applied (the first frames
+// draw the whole graph), so the stalls are read this much later.
+const settleMs = 3000;
 
 // Gaps between the ticks of a timer that asks to run every millisecond.
 const startHeartbeat = `
@@ -24,7 +28,7 @@ const startHeartbeat = `
 	setTimeout(tick, 1);
 	return true;`;
 
-// Once the layout has been applied: the stall, the time and the nodes in view.
+// Once the layout has been applied: the time and the nodes in view.
 const drawingReady = `
 	const cy = document.querySelector('[data-testid="graph-drawing"]')?._cyreg?.cy;
 	const busy = [...document.querySelectorAll('[role="status"]')].some((s) => s.innerText.includes('Arranging'));
@@ -35,8 +39,12 @@ const drawingReady = `
 		const box = node.boundingBox();
 		return box.x1 < view.x2 && box.x2 > view.x1 && box.y1 < view.y2 && box.y2 > view.y1;
 	}).length;
+	return { ready: performance.now() - window.__heartbeat.started, nodes: cy.nodes().length, inView };`;
+
+// The longest stall so far, the one still going on included.
+const longestStall = `
 	const beat = window.__heartbeat;
-	return { longest: beat.longest, ready: performance.now() - beat.started, nodes: cy.nodes().length, inView };`;
+	return Math.max(beat.longest, performance.now() - beat.last);`;
 
 const pressButton = (text) => `
 	const button = [...document.querySelectorAll('button')].find((b) => !b.disabled && b.innerText.includes(${JSON.stringify(text)}));
@@ -47,11 +55,20 @@ const pressButton = (text) => `
 async function measure(label, folder, steps) {
 	const session = await startSession(binary, [`--automation-folder=${folder}`]);
 	try {
-		const result = await steps(session);
+		const drawing = await steps(session).catch((failure) => {
+			if (!String(failure).includes('timed out')) throw failure;
+			return null;
+		});
+		if (drawing === null) {
+			console.log(`${label}: did not finish within ${drawingTimeoutMs / 1000} s`);
+			return;
+		}
+		await new Promise((resolve) => setTimeout(resolve, settleMs));
+		const longest = await session.execute(longestStall);
 		console.log(
-			`${label}: longest stall of the page's thread ${result.longest.toFixed(0)} ms; ` +
-				`drawing ready after ${(result.ready / 1000).toFixed(1)} s; ` +
-				`first view shows ${result.inView} of ${result.nodes} nodes`
+			`${label}: longest stall of the page's thread ${longest.toFixed(0)} ms; ` +
+				`drawing ready after ${(drawing.ready / 1000).toFixed(1)} s; ` +
+				`first view shows ${drawing.inView} of ${drawing.nodes} nodes`
 		);
 	} finally {
 		await session.quit();

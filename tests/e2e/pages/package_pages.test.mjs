@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { arranged, drawn } from './graph_drawing.mjs';
-import { definitionWithLayers, makeCrate, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeCrate, makeWorkspace, manyModules, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -193,6 +193,53 @@ describe('single-crate page', () => {
 		await waitUntil(() => window.consoleLines.includes('Save functionality for single crates not implemented yet'));
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		assert.equal(existsSync(join(crate, 'architecture-def.json')), false);
+		await window.close();
+	});
+
+	test('a large module graph, arranged group by group, draws every node inside its folder, none on another', async () => {
+		const crate = makeCrate('large', manyModules(300, 6));
+		const window = await app.openWindow();
+		await chooseCrate(window, crate);
+		await window.page.waitForURL(`${origin}/crate/large`);
+		await arranged(window);
+		const graph = JSON.parse((await app.harness.invoke('handle_single_crate_graph_request', { path: crate })).body);
+		const edgeCount = graph.cytoscape_data.edges.length;
+		// The edges come a few hundred a frame after the nodes are placed.
+		await waitUntil(async () => (await drawn(window)).edges.length === edgeCount, 30000);
+		const { nodes } = await drawn(window);
+		assert.deepEqual(
+			nodes.map((node) => node.id).sort(),
+			graph.cytoscape_data.nodes.map((node) => node.data.id).sort()
+		);
+
+		const placement = await window.page.evaluate(() => {
+			const cy = document.querySelector('[data-testid="graph-drawing"]')._cyreg.cy;
+			const body = (node) => node.boundingBox({ includeLabels: false });
+			const inside = (inner, outer) =>
+				inner.x1 >= outer.x1 && inner.x2 <= outer.x2 && inner.y1 >= outer.y1 && inner.y2 <= outer.y2;
+			const apart = (a, b) => a.x2 <= b.x1 || b.x2 <= a.x1 || a.y2 <= b.y1 || b.y2 <= a.y1;
+			const leaves = cy.nodes().filter((node) => !node.isParent());
+			const overlapping = [];
+			leaves.forEach((a, i) =>
+				leaves.slice(i + 1).forEach((b) => apart(body(a), body(b)) || overlapping.push([a.id(), b.id()]))
+			);
+			const folders = cy.nodes().filter((node) => node.isParent());
+			folders.forEach((a, i) =>
+				folders
+					.slice(i + 1)
+					.filter((b) => b.data('parent') === a.data('parent'))
+					.forEach((b) => apart(body(a), body(b)) || overlapping.push([a.id(), b.id()]))
+			);
+			const view = cy.extent();
+			return {
+				outsideTheirFolder: leaves.filter((node) => node.isChild() && !inside(body(node), body(node.parent()))).map((node) => node.id()),
+				overlapping,
+				inView: leaves.filter((node) => !apart(body(node), view)).length
+			};
+		});
+		assert.deepEqual(placement.outsideTheirFolder, []);
+		assert.deepEqual(placement.overlapping, []);
+		assert.ok(placement.inView > 0, 'the first view shows part of the drawing');
 		await window.close();
 	});
 
