@@ -90,11 +90,24 @@ shell::ApplicationContext build_application_context() {
     context.identity = {"corvane", "com.corvane", "0.9.0",
                         "A CLI tool that analyses dependencies within a Cargo workspace.", "the corvane developers"};
 
-    context.window.label = "main";
-    context.window.content = "index.html";
-    context.window.title = "corvane";
-    context.window.width = 800;
-    context.window.height = 600;
+    context.window = {.label = "main",
+                      .content = "index.html",
+                      .title = "corvane",
+                      .width = 800,
+                      .height = 600,
+                      .resizable = true,
+                      .closable = true,
+                      .decorations = true,
+                      .visible = true,
+                      .focus = true,
+                      .center = false,
+                      .maximized = false,
+                      .fullscreen = false,
+                      .always_on_top = false,
+                      .always_on_bottom = false,
+                      .skip_taskbar = false,
+                      .drag_drop_enabled = true,
+                      .incognito = false};
 
     context.icon = {16, 16, window_icon};
 

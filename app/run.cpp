@@ -11,6 +11,7 @@
 #include "lib/dispatch_command.hpp"
 #include "platform/runtime/task_pool.hpp"
 #include "platform/runtime/thread_with_stack.hpp"
+#include "platform/shell/backend.hpp"
 #include "platform/shell/builder.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
@@ -34,6 +35,7 @@ Result<void> dispatch_own_command(shell::OwnCommandCall call) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    shell::prepare_toolkit_environment();
     // First, before any other thread exists: it reads "DEV_MODE" and is never awaited.
     send_start_event();
 

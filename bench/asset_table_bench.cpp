@@ -1,12 +1,10 @@
 // The embedded asset table against the page build it comes from: its size
 // (target: under a third of the page build) and the time to serve a page
 // (lookup with fallbacks and decompression).
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "platform/shell/assets/asset_table.hpp"
+#include "support/run_times.hpp"
 
 int main() {
     using namespace corvane::shell;
@@ -22,16 +20,9 @@ int main() {
 
     const char* requests[] = {"/", "/overview", "/packages/core", "/_app/version.json", "/favicon.png"};
     for (const char* request : requests) {
-        std::vector<double> times;
-        for (int run = 0; run < 201; ++run) {
-            auto start = std::chrono::steady_clock::now();
-            auto asset = load_asset(request);
-            auto elapsed = std::chrono::steady_clock::now() - start;
-            if (!asset) return 1;
-            times.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
-        }
-        std::nth_element(times.begin(), times.begin() + 100, times.end());
-        std::printf("serving %-18s median %8.1f us\n", request, times[100]);
+        if (!load_asset(request)) return 1;
+        const double median = corvane::testing::time_runs(201, [&] { (void)load_asset(request); }).median();
+        std::printf("serving %-18s median %8.1f us\n", request, median * 1e3);
     }
     return 0;
 }

@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -26,6 +24,7 @@
 #include "platform/fs/walker.hpp"
 #include "platform/syntax/rust_parser.hpp"
 #include "support/registry_crates.hpp"
+#include "support/run_times.hpp"
 #include "support/temporary_folder.hpp"
 
 extern char** environ;
@@ -34,35 +33,20 @@ namespace {
 
 using namespace corvane;
 using testing::TemporaryFolder;
+using testing::time_runs;
+using testing::time_runs_in_turns;
 
 constexpr int runs = 5;
 
-double seconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best_seconds(int count, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int run = 0; run < count; ++run) best = std::min(best, seconds(work));
-    return best;
-}
-
+// The best times of ours and the reference's, run in turns, in milliseconds.
 struct Times {
-    double ours = 1e300;
-    double reference = 1e300;
+    double ours;
+    double reference;
 };
 
-// The two runs alternate, so that a change of load on a shared machine
-// falls on both alike.
 Times best_times(const std::function<void()>& ours, const std::function<void()>& reference) {
-    Times best;
-    for (int run = 0; run < runs; ++run) {
-        best.ours = std::min(best.ours, seconds(ours));
-        best.reference = std::min(best.reference, seconds(reference));
-    }
-    return best;
+    const auto [our_times, reference_times] = time_runs_in_turns(runs, ours, reference);
+    return {our_times.best(), reference_times.best()};
 }
 
 std::vector<std::string> rust_files(const std::string& folder) {
@@ -119,8 +103,8 @@ bool large_package_figures(const std::vector<std::string>& crates) {
     std::uint64_t lines = 0;
     Times count = best_times([&] { lines = count_lines_of_code(package.path()).value(); }, [&] { run_wc(files); });
     double count_ratio = count.ours / count.reference;
-    std::printf("  line count:   %8.1f ms; wc -l %8.1f ms; ratio %.2f (goal <= 0.40); %llu lines\n", count.ours * 1e3,
-                count.reference * 1e3, count_ratio, static_cast<unsigned long long>(lines));
+    std::printf("  line count:   %8.1f ms; wc -l %8.1f ms; ratio %.2f (goal <= 0.40); %llu lines\n", count.ours,
+                count.reference, count_ratio, static_cast<unsigned long long>(lines));
 
     syntax::RustParser parser;
     std::size_t modules = 0;
@@ -133,7 +117,7 @@ bool large_package_figures(const std::vector<std::string>& crates) {
     std::printf(
         "  module graph: %8.1f ms; single-threaded read and parse %8.1f ms (%.1f MB/s); ratio %.2f "
         "(goal <= 0.25); %zu modules\n",
-        graph.ours * 1e3, graph.reference * 1e3, bytes / graph.reference / 1e6, graph_ratio, modules);
+        graph.ours, graph.reference, bytes / graph.reference / 1e3, graph_ratio, modules);
     return count_ratio <= 0.40 && graph_ratio <= 0.25;
 }
 
@@ -155,13 +139,13 @@ void one_file_figures() {
     std::printf(
         "one-file package, all threads beside the caller alone: line count %.1f us / %.1f us, ratio %.2f; "
         "module graph %.1f us / %.1f us, ratio %.2f (goal <= 1.0 each)\n",
-        count.ours / repeats * 1e6, count.reference / repeats * 1e6, count.ours / count.reference,
-        graph.ours / repeats * 1e6, graph.reference / repeats * 1e6, graph.ours / graph.reference);
+        count.ours / repeats * 1e3, count.reference / repeats * 1e3, count.ours / count.reference,
+        graph.ours / repeats * 1e3, graph.reference / repeats * 1e3, graph.ours / graph.reference);
 }
 
 // `use crate::{m0, ..., m(n-1)};` with n files: four times the files should
 // take about four times as long.
-double many_uses_seconds(std::size_t count) {
+double many_uses_milliseconds(std::size_t count) {
     TemporaryFolder package;
     std::string group;
     for (std::size_t i = 0; i < count; ++i) {
@@ -170,13 +154,13 @@ double many_uses_seconds(std::size_t count) {
         group += name + ",";
     }
     package.write("src/lib.rs", "use crate::{" + group + "};\n");
-    return best_seconds(3, [&] { extract_package_graph(package.path()); });
+    return time_runs(3, [&] { extract_package_graph(package.path()); }).best();
 }
 
 // A chain of folders "d" `depth` levels deep beside a workspace's one
 // package, made and removed one level at a time through descriptors, as a
 // path this long cannot be named in one call.
-double deep_scan_seconds(std::size_t depth) {
+double deep_scan_milliseconds(std::size_t depth) {
     TemporaryFolder workspace;
     workspace.write("Cargo.toml", "[workspace]\nmembers = [\"a\"]\n").package("a", "a");
     int folder = ::open(workspace.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -186,7 +170,7 @@ double deep_scan_seconds(std::size_t depth) {
         ::close(folder);
         folder = below;
     }
-    double time = best_seconds(3, [&] { (void)commands::scan_codebase(workspace.path()); });
+    double time = time_runs(3, [&] { (void)commands::scan_codebase(workspace.path()); }).best();
     for (std::size_t level = 0; level < depth && folder >= 0; ++level) {
         int above = ::openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(folder);
@@ -207,13 +191,13 @@ int main() {
     }
     bool goals_met = large_package_figures(crates);
     one_file_figures();
-    double uses_small = many_uses_seconds(10'000), uses_large = many_uses_seconds(40'000);
+    double uses_small = many_uses_milliseconds(10'000), uses_large = many_uses_milliseconds(40'000);
     std::printf("use crate::{m0, ..}: 10,000 files %.0f ms, 40,000 files %.0f ms, growth %.1f (linear: about 4)\n",
-                uses_small * 1e3, uses_large * 1e3, uses_large / uses_small);
-    double deep_small = deep_scan_seconds(10'000), deep_large = deep_scan_seconds(40'000);
+                uses_small, uses_large, uses_large / uses_small);
+    double deep_small = deep_scan_milliseconds(10'000), deep_large = deep_scan_milliseconds(40'000);
     std::printf(
         "scan beside folders 10,000 levels deep %.0f ms, 40,000 levels %.0f ms, growth %.1f (linear: about 4)\n",
-        deep_small * 1e3, deep_large * 1e3, deep_large / deep_small);
+        deep_small, deep_large, deep_large / deep_small);
     if (!goals_met) std::printf("the large package misses a goal\n");
     return 0;
 }

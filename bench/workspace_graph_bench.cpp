@@ -11,14 +11,14 @@
 
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "support/cargo_reference.hpp"
-#include "support/median_time.hpp"
+#include "support/run_times.hpp"
 #include "support/synthetic_workspace.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace {
 
-using corvane::testing::median_milliseconds;
 using corvane::testing::TemporaryFolder;
+using corvane::testing::time_runs;
 using corvane::testing::write_synthetic_workspace;
 
 // Times ours and cargo's on the workspace in `tree` and prints one row led by
@@ -31,17 +31,17 @@ bool compare(const TemporaryFolder& tree, const std::optional<std::string>& carg
                     graph ? "wrong package count" : graph.error().message.c_str());
         return false;
     }
-    double ours = median_milliseconds(runs, [&] {
-        if (!corvane::extract_workspace_graph(tree.path())) std::abort();
-    });
+    double ours = time_runs(runs, [&] {
+                      if (!corvane::extract_workspace_graph(tree.path())) std::abort();
+                  }).median();
     if (!cargo) {
         std::printf("%9zu %12.2f %14.2f %12s %8s %7s\n", row_label, ours, 1000 * ours / packages, "-", "-", "-");
         return true;
     }
     std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.path()) + " >/dev/null";
-    double reference = median_milliseconds(runs, [&] {
-        if (std::system(command.c_str()) != 0) std::abort();
-    });
+    double reference = time_runs(runs, [&] {
+                           if (std::system(command.c_str()) != 0) std::abort();
+                       }).median();
     auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
     bool agree = lines && *lines == corvane::testing::graph_lines(*graph);
     std::printf("%9zu %12.2f %14.2f %12.2f %8.3f %7s\n", row_label, ours, 1000 * ours / packages, reference,

@@ -9,14 +9,14 @@
 #include "infra/persistence/definition_file.hpp"
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "lib/command_table.hpp"
-#include "support/median_time.hpp"
+#include "support/run_times.hpp"
 #include "support/synthetic_workspace.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace {
 
 using namespace corvane;
-using testing::median_milliseconds;
+using testing::time_runs;
 
 constexpr std::size_t package_count = 500;
 constexpr std::size_t layer_count = 20;
@@ -67,13 +67,13 @@ int main() {
     }
 
     constexpr std::size_t runs = 9;
-    const double scan = median_milliseconds(runs, [&] { (void)extract_workspace_graph(tree.path()); });
+    const double scan = time_runs(runs, [&] { (void)extract_workspace_graph(tree.path()); }).median();
     std::printf("workspace commands on %zu packages, %zu layers, 50 rules, %zu violations (median of %zu runs)\n",
                 package_count, layer_count, violations, runs);
     std::printf("%-34s %10s %12s %14s\n", "", "ms", "on top, ms", "share of scan");
     std::printf("%-34s %10.2f\n", "extract_workspace_graph (the scan)", scan);
     for (const char* command : {"handle_workspace_metric_request", "validation_handler"}) {
-        const double total = median_milliseconds(runs, [&] { (void)run_command(command, tree.path()); });
+        const double total = time_runs(runs, [&] { (void)run_command(command, tree.path()); }).median();
         std::printf("%-34s %10.2f %12.2f %13.1f%%\n", command, total, total - scan, 100 * (total - scan) / scan);
     }
     return 0;

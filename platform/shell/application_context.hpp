@@ -18,6 +18,10 @@ struct Identity {
     std::string authors;
 };
 
+// What the backend sets on the window and its webview. The rest is left to
+// GTK, which has no setting for it and whose defaults the window keeps: the
+// user may maximise and minimise it, the system draws its frame's shadow,
+// it is opaque and may be captured, and the webview has no zoom hot keys.
 struct WindowSettings {
     std::string label;    // the name the permission list uses for the window
     std::string content;  // the page it opens on, a path of the asset table
@@ -25,24 +29,18 @@ struct WindowSettings {
     double width = 800;  // logical pixels
     double height = 600;
     bool resizable = true;
-    bool maximizable = true;
-    bool minimizable = true;
     bool closable = true;
     bool decorations = true;
-    bool shadow = true;
     bool visible = true;
     bool focus = true;
     bool center = false;
     bool maximized = false;
     bool fullscreen = false;
-    bool transparent = false;
     bool always_on_top = false;
     bool always_on_bottom = false;
     bool skip_taskbar = false;
-    bool content_protected = false;
-    bool drag_drop_enabled = true;
-    bool zoom_hotkeys_enabled = false;
-    bool incognito = false;
+    bool drag_drop_enabled = true;  // files dragged onto the page reach it as drag events
+    bool incognito = false;         // web data kept in memory only
 };
 
 struct WindowIcon {

@@ -30,4 +30,9 @@ public:
 // The backend of the platform the program is built for.
 std::shared_ptr<Backend> make_backend();
 
+// Sets the environment variables through which the platform's toolkit is
+// configured. Called first in the process, before any other thread exists,
+// as it changes the environment.
+void prepare_toolkit_environment();
+
 }  // namespace corvane::shell

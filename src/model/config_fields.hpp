@@ -1,8 +1,8 @@
 // The fields of the definition's records and the names of its enumerations,
-// in declaration order: the one description from which both readers and the
-// writers work, e.g.
+// in declaration order, and the reader's error texts that name them, e.g.
 //   RecordFields<Rule>::each(rule, [](std::string_view key, auto& member) { ... });
-// visits ("from", rule.from) and then ("to", rule.to).
+// visits ("from", rule.from) and then ("to", rule.to). `count` is the number
+// of fields, which the readers' error texts give.
 #pragma once
 
 #include <array>
@@ -11,20 +11,16 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "model/architecture_config.hpp"
+#include "model/record_fields.hpp"
 
 namespace corvane {
 
-template <class Record>
-struct RecordFields;
-
 template <>
-struct RecordFields<ArchitectureConfig> {
+struct RecordFields<ArchitectureConfig> : RecordDefaults {
     static constexpr std::string_view name = "ArchitectureConfig";
     static constexpr std::size_t count = 7;
-    // A missing list, as a key or as a trailing array element, is empty.
     static constexpr bool missing_means_empty = true;
     template <class Self, class Visit>
     static void each(Self& config, Visit&& visit) {
@@ -39,10 +35,9 @@ struct RecordFields<ArchitectureConfig> {
 };
 
 template <>
-struct RecordFields<Layer> {
+struct RecordFields<Layer> : RecordDefaults {
     static constexpr std::string_view name = "Layer";
     static constexpr std::size_t count = 3;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& layer, Visit&& visit) {
         visit("name", layer.name);
@@ -52,10 +47,9 @@ struct RecordFields<Layer> {
 };
 
 template <>
-struct RecordFields<Package> {
+struct RecordFields<Package> : RecordDefaults {
     static constexpr std::string_view name = "Package";
     static constexpr std::size_t count = 4;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& package, Visit&& visit) {
         visit("name", package.name);
@@ -66,10 +60,9 @@ struct RecordFields<Package> {
 };
 
 template <>
-struct RecordFields<Domain> {
+struct RecordFields<Domain> : RecordDefaults {
     static constexpr std::string_view name = "Domain";
     static constexpr std::size_t count = 5;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& domain, Visit&& visit) {
         visit("name", domain.name);
@@ -81,10 +74,9 @@ struct RecordFields<Domain> {
 };
 
 template <>
-struct RecordFields<Rule> {
+struct RecordFields<Rule> : RecordDefaults {
     static constexpr std::string_view name = "Rule";
     static constexpr std::size_t count = 2;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& rule, Visit&& visit) {
         visit("from", rule.from);
@@ -93,10 +85,9 @@ struct RecordFields<Rule> {
 };
 
 template <>
-struct RecordFields<RuleViolation> {
+struct RecordFields<RuleViolation> : RecordDefaults {
     static constexpr std::string_view name = "RuleViolation";
     static constexpr std::size_t count = 4;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& violation, Visit&& visit) {
         visit("from_package", violation.from_package);
@@ -107,19 +98,15 @@ struct RecordFields<RuleViolation> {
 };
 
 template <>
-struct RecordFields<Decision> {
+struct RecordFields<Decision> : RecordDefaults {
     static constexpr std::string_view name = "Decision";
     static constexpr std::size_t count = 2;
-    static constexpr bool missing_means_empty = false;
     template <class Self, class Visit>
     static void each(Self& decision, Visit&& visit) {
         visit("name", decision.name);
         visit("description", decision.description);
     }
 };
-
-template <class Enum>
-struct EnumNames;
 
 template <>
 struct EnumNames<PackageFocus> {
@@ -133,25 +120,11 @@ struct EnumNames<DomainType> {
     static constexpr std::string_view expected = "one of `Core`, `Supporting`, `Generic`";
 };
 
+// A record that the definition's readers fill.
 template <class T>
-concept DefinitionRecord = requires {
+concept DefinitionRecord = DescribedRecord<T> && requires {
     RecordFields<T>::count;
 };
-
-template <class T>
-concept DefinitionEnum = requires {
-    EnumNames<T>::names;
-};
-
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class Enum>
-std::string_view variant_name(Enum value) {
-    return EnumNames<Enum>::names[static_cast<std::size_t>(value)];
-}
 
 template <class Enum>
 std::optional<Enum> variant_named(std::string_view name) {

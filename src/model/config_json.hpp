@@ -11,7 +11,6 @@
 
 #include "model/architecture_config.hpp"
 #include "platform/json/value.hpp"
-#include "platform/json/writer.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
@@ -30,14 +29,5 @@ Result<std::string> config_reply_body(ArchitectureConfig config);
 
 // A list of violations as a compact JSON array (the reply of `validation_handler`).
 Result<std::string> rule_violations_body(const std::vector<RuleViolation>& violations);
-
-// Each record as an object, in the writer's layout (compact or indented).
-void write_config(json::Writer& writer, const ArchitectureConfig& config);
-void write_layer(json::Writer& writer, const Layer& layer);
-void write_package(json::Writer& writer, const Package& package);
-void write_domain(json::Writer& writer, const Domain& domain);
-void write_rule(json::Writer& writer, const Rule& rule);
-void write_rule_violation(json::Writer& writer, const RuleViolation& violation);
-void write_decision(json::Writer& writer, const Decision& decision);
 
 }  // namespace corvane

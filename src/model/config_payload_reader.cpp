@@ -29,7 +29,7 @@ public:
         return true;
     }
 
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read(const json::Value& value, std::optional<Enum>& focus) {
         if (value.is_null()) {
             focus.reset();
@@ -41,7 +41,7 @@ public:
         return true;
     }
 
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read(const json::Value& value, Enum& variant) {
         if (value.is_string()) return read_variant(value.as_string(), variant);
         if (!value.is_object()) return fail_invalid_type(value, "string or map");
@@ -70,7 +70,7 @@ private:
         return fail("invalid type: " + json::describe_unexpected(value) + ", expected " + std::string(expected));
     }
 
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read_variant(const std::string& name, Enum& value) {
         const auto variant = variant_named<Enum>(name);
         if (!variant) return fail(unknown_variant_text<Enum>(name));

@@ -36,7 +36,7 @@ public:
         return !reader_.failed() && reader_.end_array();
     }
 
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read(std::optional<Enum>& value) {
         if (reader_.peek() == 'n') {
             value.reset();
@@ -50,7 +50,7 @@ public:
 
     // A variant name as a string, or an object whose one member is the
     // name with null, e.g. {"Technical": null}.
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read(Enum& value) {
         const auto next = reader_.peek();
         if (!next) return reader_.fail_at_peek("EOF while parsing a value");
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read_variant(Enum& value) {
         std::string name;
         if (!reader_.read_string(name)) return false;
@@ -104,7 +104,7 @@ private:
         return true;
     }
 
-    template <DefinitionEnum Enum>
+    template <DescribedEnum Enum>
     bool read_variant_key(Enum& value) {
         const auto next = reader_.peek();
         if (!next) return reader_.fail_at_peek("EOF while parsing a value");

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "model/results.hpp"
-#include "platform/json/writer.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
@@ -21,14 +20,5 @@ Result<std::string> package_graph_body(PackageGraphData data);
 
 // A bare JSON string, the reply of `get_package_name`.
 Result<std::string> text_body(std::string_view text);
-
-// The nested records, appended to the body being written.
-void write_cytoscape_data(json::Writer& writer, const CytoscapeData& data);
-void write_cytoscape_node(json::Writer& writer, const CytoscapeNode& node);
-void write_node_data(json::Writer& writer, const NodeData& data);  // no `parent` key when absent
-void write_cytoscape_edge(json::Writer& writer, const CytoscapeEdge& edge);
-void write_edge_data(json::Writer& writer, const EdgeData& data);
-void write_coupling_metrics(json::Writer& writer, const CouplingMetrics& metrics);
-void write_graph_counts(json::Writer& writer, const GraphCounts& counts);
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -10,6 +11,7 @@ namespace corvane {
 namespace {
 
 using testing::invoke_line;
+using testing::path_arguments;
 using testing::run_harness;
 using testing::TemporaryFolder;
 
@@ -42,8 +44,6 @@ const std::string core_graph_body =
     R"({"data":{"id":"lib->db::pool","source":"lib","target":"db::pool"}}]}})";
 
 const std::string empty_graph_body = R"({"module_amount":0,"deps_amount":0,"cytoscape_data":{"nodes":[],"edges":[]}})";
-
-std::string path_arguments(const std::string& path) { return R"({"path":")" + path + R"("})"; }
 
 std::string package_arguments(const std::string& name, const std::string& path) {
     return R"({"packageName":")" + name + R"(","path":")" + path + R"("})";

@@ -12,8 +12,8 @@
 #include "model/config_json.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/json/parse.hpp"
-#include "platform/json/writer.hpp"
 #include "services/workspace/rule_validation.hpp"
+#include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -194,9 +194,7 @@ TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
         .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
         .package("core", "core");
     const std::string path = workspace.path();
-    std::string path_argument;
-    json::append_string(path_argument, path);
-    path_argument = "{\"path\":" + path_argument + "}";
+    const std::string path_argument = testing::path_arguments(path);
 
     constexpr int validations = 200;
     std::vector<std::string> requests{testing::invoke_line(0, "get_architecture_config", path_argument)};

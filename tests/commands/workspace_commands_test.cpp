@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "platform/json/writer.hpp"
+#include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -10,6 +10,7 @@ namespace corvane {
 namespace {
 
 using testing::invoke_line;
+using testing::path_arguments;
 using testing::run_harness;
 using testing::TemporaryFolder;
 
@@ -32,12 +33,6 @@ void write_layered_workspace(const TemporaryFolder& workspace) {
                                         R"({"name":"base","dependencies":[],"focus":null,"description":""}],)"
                                         R"("rules":[{"from":"UI","to":"Core"},{"from":"Core","to":"Base"}],)"
                                         R"("decisions":[{"name":"Layers","description":"kept"}]})");
-}
-
-std::string path_arguments(const std::string& path) {
-    std::string text = "{\"path\":";
-    json::append_string(text, path);
-    return text + "}";
 }
 
 TEST(WorkspaceCommands, AnswerALayeredWorkspace) {

@@ -1,6 +1,7 @@
 // The real window under Xvfb, driven through WebKitWebDriver: the window is
-// titled "corvane", and a user walks from the start page to the overview of
-// a fixture workspace, the folder dialog answered by the --automation hook.
+// titled "corvane" and 800 by 600, and a user walks from the start page to
+// the overview of a fixture workspace, the folder dialog answered by the
+// --automation hook.
 // A screenshot is kept beside the test binary.
 //   xvfb-run -a node tests/e2e/shell_smoke.mjs build/corvane
 import { execFileSync } from 'node:child_process';
@@ -35,6 +36,8 @@ try {
 
 	const windows = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
 	assert.match(windows, /"corvane": \(/, 'a top-level window titled "corvane"');
+	// No window manager runs under Xvfb, so the window keeps the size it asked for.
+	assert.match(windows, /"corvane": \([^)]*\)\s+800x600\+/, 'the window is 800 by 600');
 
 	// Two frames later the overview has been painted.
 	await session.executeAsync(

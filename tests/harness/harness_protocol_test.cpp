@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -16,7 +17,7 @@ TEST(HarnessProtocol, AnswersEveryRequestByItsId) {
         invoke_line(1, "get_architecture_config", R"({"path":null})"),
         invoke_line(2, "no_such_command", "{}"),
         R"({"id":3,"op":"invoke","name":"get_architecture_config","bytes":"AAE="})",
-        invoke_line(4, "get_architecture_config", "{\"path\":\"" + workspace.path() + "\"}"),
+        invoke_line(4, "get_architecture_config", testing::path_arguments(workspace.path())),
     });
     ASSERT_EQ(replies.size(), 4u);
     EXPECT_EQ(replies[1].error,
@@ -43,7 +44,7 @@ TEST(HarnessProtocol, AnswersEveryRequestOnceOnALineOfItsOwnUnderLoad) {
     for (std::uint64_t id = 0; id < request_count; ++id) {
         std::string folder = folders.path_of(id % 2 == 0 ? "valid" : "broken");
         requests.push_back(invoke_line(id, "get_architecture_config",
-                                       "{\"path\":\"" + folder + "\",\"unused\":\"" + long_text + "\"}"));
+                                       testing::path_arguments(folder, R"("unused":")" + long_text + "\"")));
     }
     auto replies = run_harness(requests);
     ASSERT_EQ(replies.size(), request_count);

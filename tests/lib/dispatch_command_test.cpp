@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/parse.hpp"
-#include "platform/json/writer.hpp"
+#include "support/command_arguments.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
 namespace {
 
+using testing::path_arguments;
 using testing::TemporaryFolder;
 
 struct Answer {
@@ -32,14 +33,6 @@ json::Value json_of(std::string_view text) {
     EXPECT_TRUE(value) << text;
     return value ? *value : json::Value();
 }
-
-// The arguments `prefix` (ending in "\"path\":") closed by the path as a JSON string.
-std::string with_path(std::string prefix, const std::string& path) {
-    json::append_string(prefix, path);
-    return prefix + "}";
-}
-
-std::string path_args(const std::string& path) { return with_path(R"({"path":)", path); }
 
 TEST(DispatchCommand, NamesMatchExactly) {
     for (const char* name : {"get_Architecture_config", "get_architecture_config ", "get_architecture", ""}) {
@@ -95,18 +88,18 @@ TEST(DispatchCommand, PathsHoldingANulAreRefusedBeforeAnyFileIsTouched) {
         std::string arguments;
     };
     const Case cases[] = {
-        {"save_architecture_config", with_path(R"({"payload":{},"path":)", cut_to_the_definition)},
-        {"get_architecture_config", path_args(cut_to_the_definition)},
-        {"validation_handler", path_args(cut_to_the_definition)},
-        {"scan_codebase", path_args(cut_to_the_workspace)},
-        {"get_workspace_graph_data", path_args(cut_to_the_workspace)},
-        {"get_layer_graph_data", path_args(cut_to_the_workspace)},
-        {"handle_workspace_metric_request", path_args(cut_to_the_workspace)},
-        {"handle_metric_request", with_path(R"({"packageName":"a","path":)", cut_to_the_workspace)},
-        {"handle_graph_request", with_path(R"({"packageName":"a","path":)", cut_to_the_workspace)},
-        {"handle_single_crate_metric_request", path_args(cut_to_the_workspace)},
-        {"handle_single_crate_graph_request", path_args(cut_to_the_workspace)},
-        {"get_package_name", path_args(cut_to_the_workspace)},
+        {"save_architecture_config", path_arguments(cut_to_the_definition, R"("payload":{})")},
+        {"get_architecture_config", path_arguments(cut_to_the_definition)},
+        {"validation_handler", path_arguments(cut_to_the_definition)},
+        {"scan_codebase", path_arguments(cut_to_the_workspace)},
+        {"get_workspace_graph_data", path_arguments(cut_to_the_workspace)},
+        {"get_layer_graph_data", path_arguments(cut_to_the_workspace)},
+        {"handle_workspace_metric_request", path_arguments(cut_to_the_workspace)},
+        {"handle_metric_request", path_arguments(cut_to_the_workspace, R"("packageName":"a")")},
+        {"handle_graph_request", path_arguments(cut_to_the_workspace, R"("packageName":"a")")},
+        {"handle_single_crate_metric_request", path_arguments(cut_to_the_workspace)},
+        {"handle_single_crate_graph_request", path_arguments(cut_to_the_workspace)},
+        {"get_package_name", path_arguments(cut_to_the_workspace)},
     };
     for (const auto& c : cases) {
         Answer answer = call(c.command, json_of(c.arguments));
@@ -123,36 +116,33 @@ TEST(DispatchCommand, DefinitionIsCreatedReadAndSaved) {
     const std::string empty =
         R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})";
     for (int round = 0; round < 2; ++round) {
-        Answer answer = call("get_architecture_config", json_of(path_args(workspace.path())));
+        Answer answer = call("get_architecture_config", json_of(path_arguments(workspace.path())));
         ASSERT_TRUE(answer.reply) << answer.reply.error().message;
         EXPECT_EQ(*answer.reply, empty);
     }
 
-    std::string save =
-        R"({"extra":1,"payload":{"top":true,"packages":[{"name":"a","dependencies":[],"description":"","x":[]}]},"path":)";
-    json::append_string(save, workspace.path());
-    save += "}";
+    const std::string save = path_arguments(
+        workspace.path(),
+        R"("extra":1,"payload":{"top":true,"packages":[{"name":"a","dependencies":[],"description":"","x":[]}]})");
     for (int round = 0; round < 2; ++round) {
         Answer saved = call("save_architecture_config", json_of(save));
         ASSERT_TRUE(saved.reply) << saved.reply.error().message;
         EXPECT_EQ(*saved.reply, "null");
     }
-    Answer loaded = call("get_architecture_config", json_of(path_args(workspace.path())));
+    Answer loaded = call("get_architecture_config", json_of(path_arguments(workspace.path())));
     ASSERT_TRUE(loaded.reply);
     EXPECT_EQ(*loaded.reply,
               R"({"layers":[],"packages":[{"name":"a","dependencies":[],"focus":null,"description":""}],"rules":[],)"
               R"("planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
 
-    std::string clear = R"({"payload":{},"path":)";
-    json::append_string(clear, workspace.path());
-    Answer cleared = call("save_architecture_config", json_of(clear + "}"));
+    Answer cleared = call("save_architecture_config", json_of(path_arguments(workspace.path(), R"("payload":{})")));
     ASSERT_TRUE(cleared.reply);
-    EXPECT_EQ(*call("get_architecture_config", json_of(path_args(workspace.path()))).reply, empty);
+    EXPECT_EQ(*call("get_architecture_config", json_of(path_arguments(workspace.path()))).reply, empty);
 }
 
 TEST(DispatchCommand, StorageErrorsAreAnsweredWithoutPrefix) {
     TemporaryFolder folder;
-    Answer loaded = call("get_architecture_config", json_of(path_args(folder.path())));
+    Answer loaded = call("get_architecture_config", json_of(path_arguments(folder.path())));
     ASSERT_FALSE(loaded.reply);
     EXPECT_EQ(loaded.reply.error().message, "No Cargo.toml found in the specified directory: " + folder.path());
     EXPECT_FALSE(folder.exists("architecture-def.json"));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "model/config_fields.hpp"
+#include "model/record_json.hpp"
 #include "platform/json/parse.hpp"
 #include "support/sample_definitions.hpp"
 
@@ -78,8 +80,8 @@ TEST(ConfigWriters, WritesEveryFieldInDeclarationOrder) {
 TEST(ConfigWriters, WritesEnumerationsAndEscapes) {
     std::string out;
     json::Writer writer(out, json::Layout::compact);
-    write_package(writer, {"p", {}, PackageFocus::Technical, "q\"b\\t\tc\x01\xC3\xA4/"});
-    write_domain(writer, {"d", "", "", DomainType::Supporting, {}});
+    write_json(writer, Package{"p", {}, PackageFocus::Technical, "q\"b\\t\tc\x01\xC3\xA4/"});
+    write_json(writer, Domain{"d", "", "", DomainType::Supporting, {}});
     EXPECT_EQ(out, R"({"name":"p","dependencies":[],"focus":"Technical","description":"q\"b\\t\tc\u0001)"
                    "\xC3\xA4/\"}"
                    R"({"name":"d","description":"","dsl":"","domain_type":"Supporting","packages":[]})");

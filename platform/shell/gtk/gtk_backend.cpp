@@ -298,6 +298,21 @@ void GtkBackend::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
                      backend);
 }
 
+// Set before the window is shown, so that it appears in its initial state.
+void apply_window_settings(GtkWindow* window, const WindowSettings& settings) {
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, static_cast<int>(settings.width), static_cast<int>(settings.height));
+    gtk_window_set_resizable(window, settings.resizable);
+    gtk_window_set_decorated(window, settings.decorations);
+    gtk_window_set_deletable(window, settings.closable);
+    gtk_window_set_keep_above(window, settings.always_on_top);
+    gtk_window_set_keep_below(window, settings.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+    if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (settings.maximized) gtk_window_maximize(window);
+    if (settings.fullscreen) gtk_window_fullscreen(window);
+}
+
 Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open a display: GTK could not be initialised"};
     shell_ = &shell;
@@ -305,7 +320,7 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     const auto& settings = shell.context().window;
     title_ = settings.title;
 
-    WebKitWebContext* web_context = webkit_web_context_new();
+    WebKitWebContext* web_context = settings.incognito ? webkit_web_context_new_ephemeral() : webkit_web_context_new();
     webkit_web_context_register_uri_scheme(web_context, scheme, serve_asset, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
@@ -345,13 +360,7 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     webkit_web_view_load_uri(view_, start.c_str());
 
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window_, settings.title.c_str());
-    gtk_window_set_default_size(window_, static_cast<int>(settings.width), static_cast<int>(settings.height));
-    gtk_window_set_resizable(window_, settings.resizable);
-    gtk_window_set_decorated(window_, settings.decorations);
-    gtk_window_set_deletable(window_, settings.closable);
-    gtk_window_set_keep_above(window_, settings.always_on_top);
-    gtk_window_set_skip_taskbar_hint(window_, settings.skip_taskbar);
+    apply_window_settings(window_, settings);
     const auto& icon = shell.context().icon;
     if (!icon.rgba.empty()) {
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
@@ -360,6 +369,8 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
         g_object_unref(pixbuf);
     }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // The view takes what is dropped on it unless told otherwise.
+    if (!settings.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     // Only a driver closes the view (pages may not close the window they
     // did not open); the application ends with it.

@@ -2,7 +2,7 @@
 // with the characters that an address gives a meaning of its own.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, chooseWorkspace, origin, startApp } from './app.mjs';
+import { chooseCrate, openWorkspace, origin, startApp } from './app.mjs';
 import { loadPageModule } from './page_module.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -21,9 +21,7 @@ async function inWorkspace() {
 		domains: [{ name, description: '', dsl: '', domain_type: 'Core', packages: [] }],
 		decisions: [{ name, description: '' }]
 	};
-	const window = await app.openWindow();
-	await chooseWorkspace(window, makeWorkspace({ members: { core: [] }, definition }));
-	await window.page.waitForURL(`${origin}/overview`);
+	const window = await openWorkspace(app, makeWorkspace({ members: { core: [] }, definition }));
 	await loadPageModule(window.page, addresses);
 	return window;
 }

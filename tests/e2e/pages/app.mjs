@@ -141,12 +141,17 @@ export async function chooseWorkspace(window, folder) {
 	await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
 }
 
-// Enters the workspace from the start page and follows the menu entry that
-// links to `path`, as a user would, so that the shared state stays.
-export async function openWorkspacePage(window, folder, path) {
+// A new window that enters the workspace from the start page and shows its
+// overview; with `path`, it then follows the menu entry that links there,
+// as a user would, so that the shared state stays. The other options are
+// openWindow's.
+//   const window = await openWorkspace(app, folder, { path: '/rules' });
+export async function openWorkspace(app, folder, { path, ...windowOptions } = {}) {
+	const window = await app.openWindow(windowOptions);
 	await chooseWorkspace(window, folder);
 	await window.page.waitForURL(`${origin}/overview`);
-	await followMenu(window, path);
+	if (path) await followMenu(window, path);
+	return window;
 }
 
 export async function followMenu(window, path) {

@@ -2,7 +2,7 @@
 // decision page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspacePage, origin, startApp, storedNotice, tableCells } from './app.mjs';
+import { openWorkspace, origin, startApp, storedNotice, tableCells } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -11,8 +11,7 @@ after(() => app.stop());
 
 async function decisionLog(decisions) {
 	const workspace = makeWorkspace({ members: { core: [] }, definition: { ...definitionWithLayers({}), decisions } });
-	const window = await app.openWindow();
-	await openWorkspacePage(window, workspace, '/decisions');
+	const window = await openWorkspace(app, workspace, { path: '/decisions' });
 	await window.page.getByRole('heading', { name: 'Architecture Decisions' }).waitFor();
 	return { window, workspace };
 }

@@ -1,7 +1,7 @@
 // The domain list with its creation dialog, and the domain page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspacePage, origin, startApp, storedNotice, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, storedNotice, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'A domain with this name already exists.';
@@ -19,8 +19,7 @@ async function domainList(domains, packages = []) {
 		members: { app: [], core: [] },
 		definition: { ...definitionWithLayers({}, packages), domains }
 	});
-	const window = await app.openWindow();
-	await openWorkspacePage(window, workspace, '/domains');
+	const window = await openWorkspace(app, workspace, { path: '/domains' });
 	await window.page.getByRole('heading', { name: 'Defined Domains' }).waitFor();
 	return { window, workspace };
 }

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { arranged, drawn, tapNode } from './graph_drawing.mjs';
 import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
@@ -15,9 +15,7 @@ after(() => app.stop());
 
 async function overviewOf(definition) {
 	const workspace = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
+	const window = await openWorkspace(app, workspace);
 	await window.page.getByRole('heading', { name: 'Layer Overview' }).waitFor();
 	return { window, workspace };
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { followMenu, openWorkspacePage, startApp, storedNotice, waitUntil } from './app.mjs';
+import { followMenu, openWorkspace, startApp, storedNotice, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace, waitForStored } from './workspace_fixture.mjs';
 
 let app;
@@ -18,8 +18,7 @@ function workspaceWith(definition) {
 const twoLayers = (rules = []) => twoLayerWorkspace({ rules });
 
 async function openLayers(workspace) {
-	const window = await app.openWindow();
-	await openWorkspacePage(window, workspace, '/settings/layer');
+	const window = await openWorkspace(app, workspace, { path: '/settings/layer' });
 	await window.page.getByRole('heading', { name: 'Logical Layers' }).waitFor();
 	return window;
 }
@@ -323,8 +322,7 @@ describe('packages without layer', () => {
 
 test('a broken definition reaches the error page with status 500 and the command\'s text', async () => {
 	const workspace = twoLayers();
-	const window = await app.openWindow();
-	await openWorkspacePage(window, workspace, '/settings/rules');
+	const window = await openWorkspace(app, workspace, { path: '/settings/rules' });
 	writeFileSync(join(workspace, 'architecture-def.json'), '{"layers": [');
 	const expected = (await app.harness.invoke('get_workspace_graph_data', { path: workspace })).error;
 	assert.ok(expected);

@@ -1,19 +1,12 @@
 // The workspace overview: its four counts and where each card leads.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
 after(() => app.stop());
-
-async function enter(workspace) {
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	return window;
-}
 
 function card(window, title) {
 	return window.page.getByRole('main').getByRole('link', { name: title, exact: true });
@@ -50,7 +43,7 @@ describe('overview', () => {
 			}
 		];
 		for (const { definition, values, warning } of cases) {
-			const window = await enter(makeWorkspace({ members: { app: ['core'], core: [], util: [] }, definition }));
+			const window = await openWorkspace(app, makeWorkspace({ members: { app: ['core'], core: [], util: [] }, definition }));
 			assert.deepEqual(await cardValues(window), values);
 			const violations = card(window, 'Rule Violations').getByTestId('stat-value');
 			assert.equal((await violations.getAttribute('class')).includes('text-warning'), warning);
@@ -60,7 +53,7 @@ describe('overview', () => {
 
 	test('each card leads to its page', async () => {
 		const workspace = makeWorkspace({ members: chain, definition: definitionWithLayers({ base: ['core'] }, ['core']) });
-		const window = await enter(workspace);
+		const window = await openWorkspace(app, workspace);
 		const targets = {
 			Layers: '/settings/layer',
 			'Imported Packages': '/packages',
@@ -80,7 +73,7 @@ describe('overview', () => {
 		// No rule permits ui -> domain, so a validation finds one violation.
 		const definition = definitionWithLayers({ ui: ['app'], domain: ['core'] }, ['app', 'core']);
 		const workspace = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
-		const window = await enter(workspace);
+		const window = await openWorkspace(app, workspace);
 		assert.equal((await cardValues(window))['Rule Violations'], 0);
 
 		await card(window, 'Rule Violations').hover();

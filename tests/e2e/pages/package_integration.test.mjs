@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, followMenu, origin, startApp, storedNotice } from './app.mjs';
+import { followMenu, openWorkspace, origin, startApp, storedNotice } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -14,9 +14,7 @@ after(() => app.stop());
 // Entered through the start page and the menu; `beforeScan` runs before the
 // page is shown.
 async function integrationPage(workspace, beforeScan = () => {}) {
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
+	const window = await openWorkspace(app, workspace);
 	await beforeScan(window);
 	await followMenu(window, '/settings/packages');
 	return window;

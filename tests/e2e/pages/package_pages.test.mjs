@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { chooseCrate, openWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { arranged, drawn } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace, manyModules, readDefinition } from './workspace_fixture.mjs';
 
@@ -17,11 +17,7 @@ const members = { app: ['core'], core: [] };
 // Enters the workspace and shows the coupling table.
 async function couplingTable(definition) {
 	const workspace = makeWorkspace({ members, definition });
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
-	await window.page.waitForURL(`${origin}/packages`);
+	const window = await openWorkspace(app, workspace, { path: '/packages' });
 	await window.page.getByRole('tab', { name: 'Tab2' }).click();
 	return { window, workspace, row: (name) => window.page.locator('tbody tr').filter({ hasText: name }) };
 }
@@ -118,9 +114,7 @@ describe('package page', () => {
 		// The file gains core after the workspace was entered: the page's
 		// commands find it, the definition held in memory does not.
 		const workspace = makeWorkspace({ members, definition: definitionWithLayers({}, ['app']) });
-		const window = await app.openWindow();
-		await chooseWorkspace(window, workspace);
-		await window.page.waitForURL(`${origin}/overview`);
+		const window = await openWorkspace(app, workspace);
 		writeFileSync(join(workspace, 'architecture-def.json'), JSON.stringify(definitionWithLayers({}, ['app', 'core'])));
 		await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
 		await window.page.getByRole('tab', { name: 'Tab2' }).click();

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp } from './app.mjs';
+import { openWorkspace, origin, startApp } from './app.mjs';
 import { arranged, drawn, tapNode } from './graph_drawing.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
@@ -14,12 +14,7 @@ after(() => app.stop());
 
 // Enters the workspace and opens the packages page from the menu.
 async function enter(workspace) {
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
-	await window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' }).click();
-	await window.page.waitForURL(`${origin}/packages`);
-	return window;
+	return openWorkspace(app, workspace, { path: '/packages' });
 }
 
 // app -> mid -> core: instabilities 1, 0.5 and 0.
@@ -106,9 +101,7 @@ describe('packages page', () => {
 
 test('a failing loader shows its status and text on the workspace error page', async () => {
 	const workspace = makeWorkspace({ members: chain, definition: definitionWithLayers({}, ['app']) });
-	const window = await app.openWindow();
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
+	const window = await openWorkspace(app, workspace);
 	const broken = () => writeFileSync(join(workspace, 'architecture-def.json'), '{"layers": 1}');
 	const packages = window.page.getByRole('list', { name: 'Insights' }).getByRole('link', { name: 'Packages' });
 

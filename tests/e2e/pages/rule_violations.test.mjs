@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { followMenu, openWorkspacePage, origin, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
+import { followMenu, openWorkspace, origin, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace } from './workspace_fixture.mjs';
 
 let app;
@@ -15,8 +15,7 @@ const allowedNotice = 'Scanned source code and checked for validations successfu
 const duplicateAlert = 'This rule already exists.';
 
 async function openViolations(workspace, options) {
-	const window = await app.openWindow(options);
-	await openWorkspacePage(window, workspace, '/rules');
+	const window = await openWorkspace(app, workspace, { path: '/rules', ...options });
 	return window;
 }
 
@@ -155,8 +154,7 @@ describe('rule-violation page', () => {
 
 	test('a broken definition reaches the error page with status 500 and the fixed message', async () => {
 		const workspace = twoLayerWorkspace();
-		const window = await app.openWindow();
-		await openWorkspacePage(window, workspace, '/settings/rules');
+		const window = await openWorkspace(app, workspace, { path: '/settings/rules' });
 		writeFileSync(join(workspace, 'architecture-def.json'), '{"layers": [');
 		await followMenu(window, '/rules');
 		await window.page

@@ -1,7 +1,7 @@
 // The rules page: the rules created in the dialog and deleted from the table.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspacePage, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
+import { openWorkspace, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'This rule already exists.';
@@ -11,8 +11,7 @@ before(async () => (app = await startApp()));
 after(() => app.stop());
 
 async function openRules(workspace) {
-	const window = await app.openWindow();
-	await openWorkspacePage(window, workspace, '/settings/rules');
+	const window = await openWorkspace(app, workspace, { path: '/settings/rules' });
 	return window;
 }
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
 import { loadPageModule } from './page_module.mjs';
 import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -18,9 +18,7 @@ after(() => app.stop());
 // frame shows the save button.
 async function onDecisionLog(options) {
 	const workspace = makeWorkspace({ members: { core: [] }, definition: definitionWithLayers({ base: ['core'] }) });
-	const window = await app.openWindow(options);
-	await chooseWorkspace(window, workspace);
-	await window.page.waitForURL(`${origin}/overview`);
+	const window = await openWorkspace(app, workspace, options);
 	await window.page.getByRole('link', { name: 'Architecture Decisions' }).click();
 	await window.page.waitForURL(`${origin}/decisions`);
 	return { window, workspace, save: window.page.locator('#savebtn') };

@@ -41,7 +41,10 @@ public:
         std::lock_guard lock(mutex_);
         return posted_.size();
     }
-    Result<void> run(Shell&, const RunOptions&) override { return {}; }
+    Result<void> run(Shell& shell, const RunOptions&) override {
+        window = shell.context().window;
+        return {};
+    }
 
     void choose_paths(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) override {
         last_open = options;
@@ -72,6 +75,7 @@ public:
     SaveDialogOptions last_save;
     std::vector<std::string> messages;
     std::vector<std::string> opened;
+    std::optional<WindowSettings> window;  // what the window would be made from
 
 private:
     std::mutex mutex_;
@@ -329,6 +333,39 @@ TEST(ShellClosing, RepliesOfTasksThatOutliveTheWindowAreDropped) {
 
     in_flight.clear();
     EXPECT_TRUE(backend_alive.expired());
+}
+
+TEST(ShellWindow, TheBackendMakesTheApplicationsOneWindow) {
+    auto backend = std::make_shared<FakeBackend>();
+    Shell shell(build_application_context(), {}, nullptr, backend);
+    ASSERT_TRUE(shell.run({}));
+    ASSERT_TRUE(backend->window);
+    const auto& window = *backend->window;
+    EXPECT_EQ(window.label, "main");
+    EXPECT_EQ(window.content, "index.html");
+    EXPECT_EQ(window.title, "corvane");
+    EXPECT_EQ(window.width, 800);
+    EXPECT_EQ(window.height, 600);
+    const struct {
+        std::string_view setting;
+        bool value;
+        bool expected;
+    } flags[] = {
+        {"resizable", window.resizable, true},
+        {"closable", window.closable, true},
+        {"decorations", window.decorations, true},
+        {"visible", window.visible, true},
+        {"focus", window.focus, true},
+        {"center", window.center, false},
+        {"maximized", window.maximized, false},
+        {"fullscreen", window.fullscreen, false},
+        {"always_on_top", window.always_on_top, false},
+        {"always_on_bottom", window.always_on_bottom, false},
+        {"skip_taskbar", window.skip_taskbar, false},
+        {"drag_drop_enabled", window.drag_drop_enabled, true},
+        {"incognito", window.incognito, false},
+    };
+    for (const auto& flag : flags) EXPECT_EQ(flag.value, flag.expected) << flag.setting;
 }
 
 TEST(ShellPageScript, HoldsTheBridgeAndThePluginsScripts) {
