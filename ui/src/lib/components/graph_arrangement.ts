@@ -73,7 +73,9 @@ function arrangeByGroup(graph: MeasuredGraph): Positions {
 	const childrenOf = new Map<string | undefined, MeasuredNode[]>();
 	for (const node of graph.nodes) {
 		const parent = node.parent !== undefined && parentOf.has(node.parent) ? node.parent : undefined;
-		childrenOf.set(parent, [...(childrenOf.get(parent) ?? []), node]);
+		const siblings = childrenOf.get(parent) ?? [];
+		siblings.push(node);
+		childrenOf.set(parent, siblings);
 	}
 	const chainOf = (id: string) => {
 		const chain = [id];
