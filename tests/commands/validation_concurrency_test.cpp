@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <future>
 #include <map>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/json/parse.hpp"
 #include "services/workspace/rule_validation.hpp"
 #include "support/command_arguments.hpp"
+#include "support/command_call.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -23,11 +23,14 @@ namespace {
 using testing::TemporaryFolder;
 
 CommandReply call(std::string name, json::Value arguments) {
-    auto promise = std::make_shared<std::promise<CommandReply>>();
-    auto future = promise->get_future();
-    dispatch_command({std::move(name), std::move(arguments),
-                      [promise](CommandReply reply) { promise->set_value(std::move(reply)); }});
-    return future.get();
+    return testing::call_command(std::move(name), std::move(arguments)).value();
+}
+
+// Members ui (-> core, serde) and core.
+void write_two_packages(const TemporaryFolder& workspace) {
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
+        .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
+        .package("core", "core");
 }
 
 // The k-th definition that the pages save: its decision names the save.
@@ -99,9 +102,7 @@ private:
 // before it, and the file parses at every moment.
 TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
     TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
-        .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
-        .package("core", "core");
+    write_two_packages(workspace);
     const std::string path = workspace.path();
     const json::Value path_only(json::Object{{"path", path}});
     ASSERT_TRUE(call("save_architecture_config",
@@ -190,9 +191,7 @@ ArchitectureConfig validated_definition(int k) {
 // stored rules, and the file parses at every moment.
 TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
     TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
-        .package("ui", "ui", {"core = { path = \"../core\" }", "serde = \"1\""})
-        .package("core", "core");
+    write_two_packages(workspace);
     const std::string path = workspace.path();
     const std::string path_argument = testing::path_arguments(path);
 

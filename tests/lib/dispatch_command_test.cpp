@@ -1,11 +1,10 @@
 #include "lib/dispatch_command.hpp"
 
-#include <future>
-
 #include <gtest/gtest.h>
 
 #include "platform/json/parse.hpp"
 #include "support/command_arguments.hpp"
+#include "support/command_call.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -20,12 +19,9 @@ struct Answer {
 };
 
 Answer call(std::string name, CommandArguments arguments) {
-    auto promise = std::make_shared<std::promise<CommandReply>>();
-    auto future = promise->get_future();
-    bool dispatched = dispatch_command({std::move(name), std::move(arguments),
-                                        [promise](CommandReply reply) { promise->set_value(std::move(reply)); }});
-    if (!dispatched) return {false, make_error("")};
-    return {true, future.get()};
+    auto reply = testing::call_command(std::move(name), std::move(arguments));
+    if (!reply) return {false, make_error("")};
+    return {true, std::move(*reply)};
 }
 
 json::Value json_of(std::string_view text) {
