@@ -12,7 +12,7 @@
 #include "platform/runtime/task_pool.hpp"
 #include "platform/runtime/thread_with_stack.hpp"
 #include "platform/shell/backend.hpp"
-#include "platform/shell/builder.hpp"
+#include "platform/shell/builder/builder.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
 #include "platform/shell/plugins/opener_plugin.hpp"
