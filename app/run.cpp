@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
 #include "infra/tracking/usage_event.hpp"
 #include "lib/dispatch_command.hpp"
 #include "platform/runtime/task_pool.hpp"

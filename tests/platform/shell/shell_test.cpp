@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
