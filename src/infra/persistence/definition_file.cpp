@@ -1,7 +1,6 @@
 #include "infra/persistence/definition_file.hpp"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <map>
 
@@ -9,22 +8,13 @@
 #include "model/config_json.hpp"
 #include "platform/fs/atomic_write.hpp"
 #include "platform/fs/file_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 
 namespace corvane {
 namespace {
 
-std::string join_path(const std::string& folder, std::string_view name) {
-    if (folder.empty() || folder.back() == '/') return folder + std::string(name);
-    return folder + "/" + std::string(name);
-}
-
 std::string definition_path(const std::string& workspace_path) {
-    return join_path(workspace_path, definition_file_name);
-}
-
-bool entry_exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+    return fs::join_path(workspace_path, definition_file_name);
 }
 
 // One lock per folder: the canonical path when it resolves, else the text
@@ -53,11 +43,11 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 // The presence test and the creation are one step under the write lock, and
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
-    if (!entry_exists(file_path)) {
+    if (!fs::path_exists(file_path)) {
         auto created =
             fs::write_file_atomically(file_path, write_config_pretty(ArchitectureConfig{}), fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
-        if (!entry_exists(file_path)) return std::move(created).error();
+        if (!fs::path_exists(file_path)) return std::move(created).error();
     }
     return read_definition(file_path);
 }
@@ -75,14 +65,14 @@ WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
     : in_process_(write_mutex_of(workspace_path)), across_processes_(workspace_path) {}
 
 Result<void> check_workspace_root(const std::string& workspace_path) {
-    if (entry_exists(join_path(workspace_path, "Cargo.toml"))) return {};
+    if (fs::path_exists(fs::join_path(workspace_path, "Cargo.toml"))) return {};
     return make_error("No Cargo.toml found in the specified directory: " + workspace_path);
 }
 
 Result<ArchitectureConfig> load_config(const std::string& workspace_path) {
     if (auto root = check_workspace_root(workspace_path); !root) return std::move(root).error();
     std::string file_path = definition_path(workspace_path);
-    if (entry_exists(file_path)) return read_definition(file_path);
+    if (fs::path_exists(file_path)) return read_definition(file_path);
     WorkspaceWriteLock lock(workspace_path);
     return create_or_read(file_path);
 }
