@@ -66,7 +66,7 @@ WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
 
 Result<void> check_workspace_root(const std::string& workspace_path) {
     if (fs::path_exists(fs::join_path(workspace_path, "Cargo.toml"))) return {};
-    return make_error("No Cargo.toml found in the specified directory: " + workspace_path);
+    return Error{"No Cargo.toml found in the specified directory: " + workspace_path};
 }
 
 Result<ArchitectureConfig> load_config(const std::string& workspace_path) {
@@ -102,10 +102,10 @@ Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path,
                                   const WorkspaceWriteLock& lock) {
     auto config = load_config(workspace_path, lock);
-    if (!config) return make_error("Failed to load config: " + config.error().message);
+    if (!config) return Error{"Failed to load config: " + config.error().message};
     config->rule_violations = violations;
     if (auto saved = save_config(*config, workspace_path, lock); !saved) {
-        return make_error("Failed to save config: " + saved.error().message);
+        return Error{"Failed to save config: " + saved.error().message};
     }
     return {};
 }

@@ -207,7 +207,7 @@ Result<Record> decode(std::string_view text, const std::function<Outcome(const t
     if (!document) return std::move(document).error();
     Record record{};
     if (Outcome failure = read(*document, record))
-        return make_error(toml_error_text(text, failure->where, failure->message));
+        return Error{toml_error_text(text, failure->where, failure->message)};
     return record;
 }
 
