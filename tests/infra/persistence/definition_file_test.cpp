@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
 #include "support/sample_definitions.hpp"
 #include "support/temporary_folder.hpp"
@@ -19,6 +21,13 @@ using testing::TemporaryFolder;
 const std::string empty_definition =
     "{\n  \"layers\": [],\n  \"packages\": [],\n  \"rules\": [],\n  \"planned_packages\": [],\n"
     "  \"domains\": [],\n  \"rule_violations\": [],\n  \"decisions\": []\n}";
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct Workspace {
     TemporaryFolder folder;
@@ -131,6 +140,42 @@ TEST(DefinitionFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFile) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(workspace.path())) ++entries;
     EXPECT_EQ(entries, 2);  // Cargo.toml and the definition
+}
+
+// A definition whose indented form is `size` bytes.
+ArchitectureConfig definition_of_size(std::size_t size) {
+    ArchitectureConfig config;
+    config.decisions = {{"large", ""}};
+    const std::size_t base = write_config_pretty(config).size();
+    config.decisions[0].description.assign(size - base, 'x');
+    return config;
+}
+
+// What the read takes is written, and what it would refuse is not: the old
+// file stays exactly as it was and no temporary file is left.
+TEST(DefinitionFile, SaveRefusesAFileItsReadWouldRefuse) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path()));
+    const std::string before = workspace.folder.read("architecture-def.json");
+
+    ArchitectureConfig config = definition_of_size(definition_size_limit + 1);
+    auto refused = save_config(config, workspace.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "not written: the file would be " + std::to_string(definition_size_limit + 1) +
+                                           " bytes, larger than the limit of 64 MiB");
+    auto violations =
+        save_rule_violations({{"a", "L1", "b", std::string(definition_size_limit, 'x')}}, workspace.path());
+    ASSERT_FALSE(violations);
+    EXPECT_TRUE(violations.error().message.starts_with("Failed to save config: not written: the file would be "))
+        << violations.error().message;
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), before);
+    EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));
+
+    config.decisions[0].description.pop_back();
+    ASSERT_TRUE(save_config(config, workspace.path()));
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(*loaded, config);
 }
 
 TEST(DefinitionFile, SavedViolationsReplaceOnlyTheirList) {
