@@ -57,7 +57,7 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 Result<void> write_definition(const std::string& file_path, const ArchitectureConfig& config, fs::IfExists if_exists) {
     const std::string text = write_config_pretty(config);
     if (text.size() > definition_size_limit) {
-        return make_error("not written: the file would be " + std::to_string(text.size()) +
+        return make_error("the definition was not written: its file would be " + std::to_string(text.size()) +
                           " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit));
     }
     return fs::write_file_atomically(file_path, text, if_exists);

@@ -163,12 +163,14 @@ TEST(DefinitionFile, SaveRefusesAFileItsReadWouldRefuse) {
     ArchitectureConfig config = definition_of_size(definition_size_limit + 1);
     auto refused = save_config(config, workspace.path());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, "not written: the file would be " + std::to_string(definition_size_limit + 1) +
+    EXPECT_EQ(refused.error().message, "the definition was not written: its file would be " +
+                                           std::to_string(definition_size_limit + 1) +
                                            " bytes, larger than the limit of 64 MiB");
     auto violations =
         save_rule_violations({{"a", "L1", "b", std::string(definition_size_limit, 'x')}}, workspace.path());
     ASSERT_FALSE(violations);
-    EXPECT_TRUE(violations.error().message.starts_with("Failed to save config: not written: the file would be "))
+    EXPECT_TRUE(violations.error().message.starts_with(
+        "Failed to save config: the definition was not written: its file would be "))
         << violations.error().message;
     EXPECT_EQ(workspace.folder.read("architecture-def.json"), before);
     EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));

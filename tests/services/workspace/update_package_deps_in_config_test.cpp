@@ -97,7 +97,8 @@ TEST(DependencyRefresh, DefinitionThatWouldOutgrowTheReadLimitIsNotWritten) {
 
     auto validated = validate_rules(workspace.path());
     ASSERT_FALSE(validated);
-    EXPECT_TRUE(validated.error().message.starts_with("not written: the file would be ")) << validated.error().message;
+    EXPECT_TRUE(validated.error().message.starts_with("the definition was not written: its file would be "))
+        << validated.error().message;
     EXPECT_TRUE(validated.error().message.ends_with(" bytes, larger than the limit of 64 MiB"))
         << validated.error().message;
     EXPECT_TRUE(workspace.read("architecture-def.json") == stored);
