@@ -268,12 +268,10 @@ TEST(WriteFileAtomically, WritesOfTwoProcessesNeverRemoveEachOthersFiles) {
         }
         return failures;
     };
-    std::string other_failures;
-    std::thread other([&] { other_failures = testing::run_in_child(write_rounds); });
+    testing::ChildProcess other(write_rounds);
     const std::string own_failures = write_rounds();
-    other.join();
     EXPECT_EQ(own_failures, "");
-    EXPECT_EQ(other_failures, "");
+    EXPECT_EQ(other.finish(), "");
     EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"shared.json"});
 }
 
