@@ -5,14 +5,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "platform/fs/os_error.hpp"
@@ -119,9 +120,12 @@ public:
     void renamed() { renamed_ = true; }
 
 private:
+    // Random where the system gives it, else the clock's count, which still
+    // changes from one try to the next.
     static unsigned long long random_number() {
-        std::random_device random;
-        return static_cast<unsigned long long>(random()) << 32 | random();
+        unsigned long long number = 0;
+        if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+        return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
 
     // Whether the write may go on with this file: locked by us and still
