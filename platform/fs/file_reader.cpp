@@ -55,11 +55,14 @@ Result<std::size_t> read_some(int file, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::string size_limit_message(std::size_t size_limit) {
+std::string size_limit_text(std::size_t size_limit) {
     constexpr std::size_t mebibyte = 1024 * 1024;
-    std::string limit = size_limit % mebibyte == 0 && size_limit > 0 ? std::to_string(size_limit / mebibyte) + " MiB"
-                                                                     : std::to_string(size_limit) + " bytes";
-    return "the file is larger than the limit of " + limit;
+    return size_limit % mebibyte == 0 && size_limit > 0 ? std::to_string(size_limit / mebibyte) + " MiB"
+                                                        : std::to_string(size_limit) + " bytes";
+}
+
+std::string size_limit_message(std::size_t size_limit) {
+    return "the file is larger than the limit of " + size_limit_text(size_limit);
 }
 
 Result<std::string> read_file(const std::string& path, std::size_t size_limit) {

@@ -18,6 +18,10 @@ namespace corvane::fs {
 // The text of the refusal of a FIFO, socket or device.
 inline constexpr const char* not_a_file_message = "not a regular file";
 
+// The limit as the refusal names it: "64 MiB", or "1000 bytes" where it is
+// no whole number of MiB.
+std::string size_limit_text(std::size_t size_limit);
+
 // The text of the refusal of a file that holds more than `size_limit` bytes.
 std::string size_limit_message(std::size_t size_limit);
 
