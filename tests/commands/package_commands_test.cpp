@@ -5,6 +5,7 @@
 
 #include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
+#include "support/open_watch.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -186,6 +187,51 @@ TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
     EXPECT_EQ(replies[7].body, R"({"module_amount":1,"deps_amount":0,"cytoscape_data":{"nodes":[)"
                                R"({"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
     EXPECT_FALSE(workspace.exists("architecture-def.json"));
+}
+
+// A FIFO (or a device) named like a definition, a manifest or a source is
+// refused, or left out, without ever being opened for reading: opening one
+// acts by itself (a serial port resets its board, a FIFO's writer goes on).
+TEST(PackageCommands, NoReadOpensAFifoNamedLikeItsInput) {
+    TemporaryFolder folders;
+    folders.write("definition/Cargo.toml", "[workspace]\n")
+        .fifo("definition/architecture-def.json")
+        .fifo("root/Cargo.toml")
+        .write("member/Cargo.toml", "[workspace]\nmembers = [\"a\"]\n")
+        .fifo("member/a/Cargo.toml")
+        .make_folder("member/a/src")
+        .fifo("named/Cargo.toml")
+        .package("crate", "crate")
+        .fifo("crate/src/main.rs")
+        .link("crate/src/linked.rs", "main.rs")
+        .write("lookup/Cargo.toml", "[workspace]\n")
+        .fifo("lookup/a/Cargo.toml");
+    struct Case {
+        std::string command, arguments, fifo, error;  // no error: the command answers
+    };
+    const std::vector<Case> cases{
+        {"get_architecture_config", path_arguments(folders.path_of("definition")), "definition/architecture-def.json",
+         "not a regular file"},
+        {"scan_codebase", path_arguments(folders.path_of("root")), "root/Cargo.toml", "not a regular file"},
+        {"scan_codebase", path_arguments(folders.path_of("member")), "member/a/Cargo.toml", "not a regular file"},
+        {"get_package_name", path_arguments(folders.path_of("named")), "named/Cargo.toml",
+         "Failed to read Cargo.toml at " + folders.path_of("named/Cargo.toml") + ": not a regular file"},
+        {"handle_single_crate_graph_request", path_arguments(folders.path_of("crate")), "crate/src/main.rs", ""},
+        {"handle_single_crate_metric_request", path_arguments(folders.path_of("crate")), "crate/src/main.rs",
+         "Failed to count LOC for crate: not a regular file"},
+        {"handle_graph_request", package_arguments("a", folders.path_of("lookup")), "lookup/a/Cargo.toml",
+         "Package could not be found "},
+    };
+    for (const Case& c : cases) {
+        testing::OpenWatch watch({folders.path_of(c.fifo)});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        auto replies = run_harness({invoke_line(1, c.command, c.arguments)});
+        if (c.error.empty())
+            EXPECT_TRUE(replies[1].body) << c.command << " " << c.fifo << ": " << *replies[1].error;
+        else
+            EXPECT_EQ(replies[1].error, c.error) << c.command << " " << c.fifo;
+        EXPECT_EQ(watch.opens(), std::vector<int>{0}) << c.command << " " << c.fifo;
+    }
 }
 
 // /proc/self/pagemap reports a size of 0 and yields hundreds of GB.
