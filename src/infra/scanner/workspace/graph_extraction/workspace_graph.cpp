@@ -82,11 +82,11 @@ bool is_workspace_member(const WorkspacePackage& package, const PathSet& members
 }
 
 Result<DependencyGraph> extract_workspace_graph(const std::string& root) {
-    Result<RootManifest> root_manifest = read_root_manifest(root);
+    Result<ParsedRootManifest> root_manifest = read_parsed_root_manifest(root);
     if (!root_manifest) return std::move(root_manifest).error();
-    Result<std::vector<WorkspacePackage>> packages = find_nested_packages(root);
+    Result<std::vector<WorkspacePackage>> packages = find_nested_packages(root, &root_manifest->document);
     if (!packages) return std::move(packages).error();
-    const Workspace& workspace = *root_manifest->manifest.workspace;
+    const Workspace& workspace = *root_manifest->root.manifest.workspace;
     Result<PathSet> members = member_set(root, workspace);
     if (!members) return std::move(members).error();
     PathSet exclude = exclude_set(root, workspace);

@@ -7,6 +7,7 @@
 #include "infra/scanner/manifest_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/text/utf8.hpp"
+#include "support/open_watch.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -242,6 +243,40 @@ TEST(WorkspaceGraph, FailsWithTheErrorTexts) {
         ASSERT_FALSE(graph) << c.name;
         const std::string& message = graph.error().message;
         EXPECT_EQ(message.substr(message.rfind('\n') + 1), c.expected(tree)) << c.name;
+    }
+}
+
+// A root that is a package too is met again by the walk: its manifest, read
+// and parsed as the workspace's, is decoded as the package's without being
+// opened again (parsing is most of a scan on a large root manifest).
+TEST(WorkspaceGraph, ReadsTheRootManifestOnce) {
+    struct Case {
+        const char* name;
+        std::string manifest;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a root package",
+              "[package]\nname = \"app\"\n\n[workspace]\nmembers = [\".\", \"core\"]\n\n"
+              "[dependencies]\ncore = { path = \"core\" }\n"},
+             {"a root without a package table", "[workspace]\nmembers = [\".\"]\n\n[dependencies]\nx = \"1\"\n"},
+             {"a root whose package name is no text", "[workspace]\n\n[package]\nname = 3\n"},
+         }) {
+        TemporaryFolder tree;
+        tree.write("Cargo.toml", c.manifest).write("src/main.rs").package("core", "core");
+        const std::string manifest_path = tree.path_of("Cargo.toml");
+        testing::OpenWatch watch({manifest_path});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        Result<DependencyGraph> graph = extract_workspace_graph(tree.path());
+        EXPECT_EQ(watch.opens(), std::vector<int>{1}) << c.name;
+        // The same outcome as the package's manifest read by itself.
+        Result<Manifest> alone = read_manifest(manifest_path);
+        if (alone) {
+            ASSERT_TRUE(graph) << c.name << ": " << graph.error().message;
+            EXPECT_EQ(*graph, (DependencyGraph{{"app", {"core"}}, {"core", {}}})) << c.name;
+        } else {
+            ASSERT_FALSE(graph) << c.name;
+            EXPECT_EQ(graph.error().message, alone.error().message) << c.name;
+        }
     }
 }
 
