@@ -62,7 +62,9 @@ std::vector<int> OpenWatch::opens() {
         for (char* at = buffer; at < buffer + length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
             auto watch = std::find(watches_.begin(), watches_.end(), event->wd);
-            if (watch != watches_.end() && (event->mask & IN_OPEN)) ++counts[watch - watches_.begin()];
+            // A watched folder also reports the opens of its entries, by name.
+            if (watch != watches_.end() && (event->mask & IN_OPEN) && event->len == 0)
+                ++counts[watch - watches_.begin()];
             at += sizeof(inotify_event) + event->len;
         }
     }

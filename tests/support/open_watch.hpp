@@ -1,5 +1,6 @@
-// Counts how often files are opened, through inotify, so that a test can
-// tell that a read opened a file once, or never opened it at all, e.g.
+// Counts how often files or folders are opened, through inotify, so that a
+// test can tell that a read opened a file once, or never opened it at all,
+// or how often a folder was listed, e.g.
 //   OpenWatch watch({"/w/Cargo.toml", "/w/src/lib.rs"});
 //   extract_workspace_graph("/w");
 //   EXPECT_EQ(watch.opens(), (std::vector<int>{1, 0}));

@@ -246,6 +246,43 @@ TEST(WorkspaceGraph, FailsWithTheErrorTexts) {
     }
 }
 
+// Spellings of one pattern are expanded once, so a list of them costs what
+// one entry costs: the number of times the scan lists the folders they name
+// shows it. Entries that differ keep their own matches.
+TEST(WorkspaceGraph, ExpandsEachSpellingOfAPatternOnce) {
+    TemporaryFolder tree;
+    tree.package("crates/a", "a", {"b = { path = \"../b\" }"}).package("crates/b", "b").package("crates/deep/c", "c");
+    tree.package("crates/x", "x").package("tools/x", "tx").write("crates/file.rs");
+    struct Case {
+        const char* name;
+        std::string members;
+        DependencyGraph expected;
+    };
+    const DependencyGraph everything{{"a", {"b"}}, {"b", {}}, {"c", {}}, {"x", {}}};
+    const std::vector<Case> cases{
+        {"one entry", "\"crates/**\"", everything},
+        {"spellings of it",
+         "\"crates/**\", \"./crates/**\", \".//crates/**\", \"crates/./**\", \"crates//**\", \"./crates/./**\", "
+         "\"crates/**\"",
+         everything},
+        {"different patterns beside it",
+         "\"crates/**\", \"./crates/**/./x\", \"crates/**//\", \"./tools/*/.\"",
+         {{"a", {"b"}}, {"b", {}}, {"c", {}}, {"tx", {}}, {"x", {}}}},
+    };
+    std::vector<int> listings;
+    for (const Case& c : cases) {
+        tree.write("Cargo.toml", workspace_manifest(c.members));
+        testing::OpenWatch watch({tree.path_of("crates/deep")});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        Result<DependencyGraph> graph = extract_workspace_graph(tree.path());
+        ASSERT_TRUE(graph) << c.name << ": " << graph.error().message;
+        EXPECT_EQ(*graph, c.expected) << c.name;
+        listings.push_back(watch.opens().front());
+    }
+    // The walk lists crates/deep once, and each pattern expanded once more.
+    EXPECT_EQ(listings, (std::vector<int>{2, 2, 2 + 2})) << "listings of crates/deep";
+}
+
 // A root that is a package too is met again by the walk: its manifest, read
 // and parsed as the workspace's, is decoded as the package's without being
 // opened again (parsing is most of a scan on a large root manifest).
