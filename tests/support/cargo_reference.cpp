@@ -23,12 +23,10 @@ std::string joined_line(const std::string& name, std::vector<std::string> depend
 
 std::optional<std::string> find_cargo() {
     // A toolchain manager's cargo may be installed but unable to run (no
-    // default toolchain for this user): the next one is tried then.
-    for (const std::string& preferred : {std::string("/root/.cargo/bin/cargo"), std::string()}) {
-        std::optional<std::string> cargo = find_executable("cargo", preferred);
-        if (cargo && run_command(quoted_for_shell(*cargo) + " --version >/dev/null 2>&1")) return cargo;
-    }
-    return std::nullopt;
+    // default toolchain for this user): the next one is taken then.
+    return find_executable("cargo", "/root/.cargo/bin/cargo", [](const std::string& cargo) {
+        return run_command(quoted_for_shell(cargo) + " --version >/dev/null 2>&1").has_value();
+    });
 }
 
 bool running_in_ci() {

@@ -13,7 +13,7 @@
 
 namespace corvane::testing {
 
-// The first cargo that runs: a toolchain manager's, else the one on PATH.
+// The first cargo that runs: a toolchain manager's, else the first on PATH.
 std::optional<std::string> find_cargo();
 
 // Whether the tests run in CI (CI set, and not "false" or "0"), where
