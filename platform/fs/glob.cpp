@@ -329,8 +329,8 @@ Result<Glob> Glob::compile(std::string_view pattern, std::size_t position_offset
 std::string Glob::normal_spelling(std::string_view pattern) {
     // Components as `compile` splits them: past the leading separators, a
     // final separator ends the last component and adds none.
+    bool absolute = pattern.starts_with('/');
     std::size_t start = pattern.find_first_not_of('/');
-    bool absolute = start != 0;
     std::string_view rest = start == std::string_view::npos ? std::string_view() : pattern.substr(start);
     bool folder_only = !rest.empty() && rest.back() == '/';
     if (folder_only) rest.remove_suffix(1);

@@ -79,6 +79,9 @@ TEST(Glob, NormalSpellingLeavesOutOnlyWhatNamesNothing) {
     };
     for (const Case& c : std::vector<Case>{
              {"crates/**", "crates/**"},
+             {"", ""},
+             {"/", "/"},
+             {".", ""},
              {"./crates/**", "crates/**"},
              {".//crates/**", "crates/**"},
              {"crates/./**", "crates/**"},
