@@ -32,11 +32,11 @@ private:
     int fd_ = -1;
 };
 
-// Opens for reading what the path names, by way of `opened`, the file
-// itself as an O_PATH descriptor: reopening that descriptor reaches that very
-// file, whatever has since been put at the path.
-int reopen_for_reading(const std::string& path, int opened) {
-    std::string same_file = "/proc/self/fd/" + std::to_string(opened);
+// Opens for reading the file that `examined`, an O_PATH descriptor of
+// `path`, stands for: reopened through /proc it is that very file, whatever
+// has been put at the path since.
+int reopen_for_reading(const std::string& path, int examined) {
+    std::string same_file = "/proc/self/fd/" + std::to_string(examined);
     int fd = ::open(same_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     // Without /proc the path is opened again; only a file swapped in since
     // the check can then be a device, and it is refused below unread.
