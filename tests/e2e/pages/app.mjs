@@ -7,12 +7,16 @@
 //   const window = await app.openWindow();        // the start page
 //   window.answer('dialog.open', () => folder);   // the user picks `folder`
 //   await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
+//   await window.settled();                       // before checking that nothing else happened
 //   await app.stop();
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startHarness } from './harness.mjs';
+import { waitFor, within } from './waiting.mjs';
+
+export { waitFor, within };
 
 const repository = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const origin = 'http://corvane.localhost';
@@ -23,8 +27,26 @@ export const storedNotice = 'Changes have been stored successfully.';
 const shellScripts = ['bridge', 'dialog', 'opener']
 	.map((name) => readFileSync(join(repository, 'platform/shell/page_scripts', `${name}.js`), 'utf8'))
 	.join('\n');
-// WebKit's message handler, here answered by the test process.
-const webkitStandIn = `window.webkit = { messageHandlers: { corvane: { postMessage: (text) => window.__corvanePost(text) } } };`;
+// WebKit's message handler, here answered by the test process. It counts
+// the calls posted and the replies the page has received, for settled().
+const webkitStandIn = `(() => {
+	const bridge = (window.__corvaneBridge = { posted: 0, answered: 0 });
+	function postMessage(text) {
+		bridge.posted++;
+		return window.__corvanePost(text).finally(() => bridge.answered++);
+	}
+	window.webkit = { messageHandlers: { corvane: { postMessage } } };
+})();`;
+
+// The bridge's counts once the page has drawn its next frame.
+const countsAfterNextFrame = () =>
+	new Promise((resolve) =>
+		requestAnimationFrame(() => requestAnimationFrame(() => resolve({ ...window.__corvaneBridge })))
+	);
+
+// The bound of every playwright step of a window (a wait for an element, an
+// address, a click), whose failure names the element or address it waited for.
+const stepTimeout = 30_000;
 
 const chromiumSwitches = [
 	'--no-sandbox',
@@ -53,19 +75,23 @@ export async function startApp() {
 	// window shows only what its page shell holds.
 	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
 		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
+		context.setDefaultTimeout(stepTimeout);
 		const page = await context.newPage();
 		const calls = [];
 		const alerts = [];
 		const consoleLines = [];
 		const plugins = new Map([['dialog.message', ({ message }) => void alerts.push(message)]]);
 		const gates = new Map();
+		let held = 0;
 
 		async function answerOwnCommand(command, args, bytes) {
 			const gate = gates.get(command);
 			if (gate) {
 				gates.delete(command);
+				held++;
 				gate.arrive();
 				await gate.opened;
+				held--;
 			}
 			return replyText(await harness.invoke(command, args, bytes));
 		}
@@ -109,19 +135,43 @@ export async function startApp() {
 			answer(command, reply) {
 				plugins.set(command, reply);
 			},
-			// Holds the next call of an own command until open() is called.
+			// Holds the next call of an own command until open() is called;
+			// `arrived` is bounded from the moment a test waits for it.
 			gate(command) {
 				let arrive;
 				let open;
 				const arrived = new Promise((resolve) => (arrive = resolve));
 				const opened = new Promise((resolve) => (open = resolve));
 				gates.set(command, { arrive, opened });
-				return { arrived, open };
+				return {
+					get arrived() {
+						return within(`the call of ${command} to reach its gate`, arrived);
+					},
+					open
+				};
+			},
+			// The point after which a check that something did NOT happen may
+			// look: the page has drawn its next frames twice in a row without
+			// posting a call in between, and every call it posted has been
+			// recorded and answered, but those held at a gate. Not with the
+			// clock installed, which holds the frames.
+			async settled({ timeout } = {}) {
+				let postedBefore;
+				await waitFor(
+					'the page to draw its next frames with no call in flight',
+					async () => {
+						const { posted, answered } = await page.evaluate(countsAfterNextFrame);
+						const quiet = posted - answered === held && posted === postedBefore;
+						postedBefore = posted;
+						return quiet;
+					},
+					{ timeout }
+				);
 			},
 			callsOf(command) {
 				return calls.filter((call) => call.command === command);
 			},
-			close: () => context.close()
+			close: () => within('the window to close', context.close())
 		};
 	}
 
@@ -129,8 +179,8 @@ export async function startApp() {
 		harness,
 		openWindow,
 		async stop() {
-			await browser.close();
-			await harness.stop();
+			await within('the browser to close', browser.close());
+			await within('the harness to end', harness.stop());
 		}
 	};
 }
@@ -171,12 +221,4 @@ export function tableCells(window) {
 export async function chooseCrate(window, folder) {
 	window.answer('dialog.open', () => folder);
 	await window.page.getByRole('button', { name: /Single Crate/ }).click();
-}
-
-export async function waitUntil(condition, timeoutMs = 5000) {
-	const end = Date.now() + timeoutMs;
-	while (!(await condition())) {
-		if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-		await new Promise((resolve) => setTimeout(resolve, 20));
-	}
 }

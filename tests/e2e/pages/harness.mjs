@@ -5,6 +5,10 @@
 //   await harness.asset('/overview');                                // { path, mime, base64 }
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
+import { within } from './waiting.mjs';
+
+// Generous: a command scans a workspace, and the machine may be loaded.
+const replyTimeout = 60_000;
 
 export function startHarness(binary) {
 	const child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
@@ -17,18 +21,19 @@ export function startHarness(binary) {
 	});
 	const exited = new Promise((resolve) => child.once('exit', resolve));
 
-	function request(fields) {
+	function request(description, fields) {
 		const id = nextId++;
-		return new Promise((resolve) => {
+		const reply = new Promise((resolve) => {
 			pending.set(id, resolve);
 			child.stdin.write(JSON.stringify({ id, ...fields }) + '\n');
 		});
+		return within(`the harness's reply to ${description}`, reply, { timeout: replyTimeout });
 	}
 
 	return {
 		invoke: (name, args, bytes) =>
-			request(bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
-		asset: (path) => request({ op: 'asset', path }),
+			request(name, bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
+		asset: (path) => request(`the asset ${path}`, { op: 'asset', path }),
 		async stop() {
 			child.stdin.end();
 			await exited;
