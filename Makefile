@@ -42,7 +42,9 @@ DEBIAN_PACKAGES := \
 
 all: build
 
-# Installs only what is missing, so a prepared machine starts at once.
+# Installs only what is missing, so a prepared machine starts at once. The
+# tests compare the workspace graph with cargo's: Debian's cargo is installed
+# where no cargo runs (the tests look for one in the same places).
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -51,6 +53,9 @@ deps:
 		apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 	@command -v node >/dev/null || { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y nodejs npm; }
+	@runs=no; for cargo in /root/.cargo/bin/cargo $$(which -a cargo); do \
+		"$$cargo" --version >/dev/null 2>&1 && runs=yes && break; done; \
+	if [ $$runs = no ]; then apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cargo; fi
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)

@@ -3,12 +3,15 @@
 // listed members, path dependencies, three levels of folders, several source
 // files per package. Then a 2,000-package workspace whose two member patterns
 // are given 1, 100 and 1,000 times over, which must cost about the same as once.
+// Last, a root manifest of about 160 KB whose root is a package too: the scan
+// parses it once, as one parse of it alone shows.
 // Prints the median of a few warm runs of each.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 #include "support/cargo_reference.hpp"
 #include "support/run_times.hpp"
@@ -20,6 +23,30 @@ namespace {
 using corvane::testing::TemporaryFolder;
 using corvane::testing::time_runs;
 using corvane::testing::write_synthetic_workspace;
+
+// A root that is a package too, with a long [workspace.dependencies] table,
+// beside one parse of its manifest; false when the scan fails.
+bool time_large_root_manifest() {
+    TemporaryFolder tree;
+    std::string manifest =
+        "[package]\nname = \"app\"\nversion = \"0.1.0\"\n\n[workspace]\nmembers = [\".\", \"core\"]\n\n"
+        "[dependencies]\ncore = { path = \"core\" }\n\n[workspace.dependencies]\n";
+    for (std::size_t index = 0; manifest.size() < 160'000; ++index)
+        manifest += "dependency" + std::to_string(index) + " = { version = \"1.0\", features = [\"std\"] }\n";
+    tree.write("Cargo.toml", manifest).write("src/main.rs").package("core", "core");
+    if (!corvane::extract_workspace_graph(tree.path())) return false;
+    const std::string manifest_path = tree.path_of("Cargo.toml");
+    double scan = time_runs(15, [&] {
+                      if (!corvane::extract_workspace_graph(tree.path())) std::abort();
+                  }).median();
+    double parse = time_runs(15, [&] {
+                       if (!corvane::read_manifest(manifest_path)) std::abort();
+                   }).median();
+    std::printf("\na root package whose manifest is %zu KB\n%12s %14s %10s\n", manifest.size() / 1000, "scan ms",
+                "one parse ms", "parses");
+    std::printf("%12.2f %14.2f %10.2f\n", scan, parse, scan / parse);
+    return true;
+}
 
 // Times ours and cargo's on the workspace in `tree` and prints one row led by
 // `row_label`; false when the scan fails or the two disagree.
@@ -80,5 +107,6 @@ int main() {
         all_agree = compare(tree, cargo, 3, copies, packages) && all_agree;
     }
     if (!cargo) std::printf("cargo not found: no reference times\n");
-    return all_agree ? 0 : 1;
+    bool large_root_scanned = time_large_root_manifest();
+    return all_agree && large_root_scanned ? 0 : 1;
 }

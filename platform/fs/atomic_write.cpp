@@ -1,14 +1,20 @@
 #include "platform/fs/atomic_write.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "platform/fs/os_error.hpp"
 
@@ -21,11 +27,36 @@ constexpr mode_t private_mode = 0600;
 // Of a long target name the temporary file keeps only this much, so that its
 // own name stays within the system's limit of 255 bytes.
 constexpr std::size_t kept_name_length = 200;
+// Names tried before a write gives up; after the first, each is random.
+constexpr int naming_attempts = 64;
 
 // "" or the folder with its trailing separator.
 std::string folder_of(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A temporary file of `target` is named ".{target's name}.{pid}.{number}.tmp";
+// this is its name up to the pid.
+std::string temporary_name_start(const std::string& target) {
+    const std::size_t folder_length = folder_of(target).size();
+    return "." + target.substr(folder_length, kept_name_length) + ".";
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The pid in the name of a temporary file of the target whose names begin
+// with `start`, or nothing when the name is not of that form.
+std::optional<std::string_view> pid_in_temporary_name(std::string_view name, std::string_view start) {
+    constexpr std::string_view end = ".tmp";
+    if (!name.starts_with(start) || !name.ends_with(end)) return std::nullopt;
+    std::string_view middle = name.substr(start.size(), name.size() - start.size() - end.size());
+    const auto dot = middle.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    if (!all_digits(middle.substr(0, dot)) || !all_digits(middle.substr(dot + 1))) return std::nullopt;
+    return middle.substr(0, dot);
 }
 
 // Read from the process's status rather than through umask(2), which would
@@ -38,41 +69,114 @@ mode_t process_umask() {
     return 022;
 }
 
+Error os_error(int error_number = errno) { return Error{os_error_text(error_number)}; }
+
+// A write holds an exclusive lock on its temporary file from its creation to
+// its end, so that a file of our naming that nobody holds is a left-over: of
+// a write that was killed, or shipped in a copy of the folder. The lock is
+// taken after the file is made, so a cleaner may take it first and remove
+// the file; the writer then sees the file gone and takes another name.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target) {
-        static std::atomic<unsigned long> counter{0};
-        std::string folder = folder_of(target);
-        std::string name = target.substr(folder.size(), kept_name_length);
-        path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) +
-                ".tmp";
-        // Private until it is complete: widened only just before the rename.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_mode);
-    }
+    TemporaryFile() = default;
+    // Removed while still locked, so that no cleaner takes it for a left-over.
     ~TemporaryFile() {
+        if (!path_.empty() && !renamed_) ::unlink(path_.c_str());
         if (fd_ >= 0) ::close(fd_);
-        if (!renamed_) ::unlink(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool opened() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    void renamed() { renamed_ = true; }
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
+    // Makes a private file beside `target` under a name that no entry has;
+    // 0 or the error number of the failure.
+    int create(const std::string& target) {
+        static std::atomic<unsigned long> counter{0};
+        const std::string start = folder_of(target) + temporary_name_start(target) + std::to_string(::getpid()) + ".";
+        for (int attempt = 0; attempt < naming_attempts; ++attempt) {
+            // A taken name is a left-over or a name that another process
+            // with our pid uses, in another pid namespace; a random number
+            // avoids whatever sequence of them there may be.
+            std::string path = start + std::to_string(attempt == 0 ? counter.fetch_add(1) : random_number()) + ".tmp";
+            // Private until it is complete: widened only just before the rename.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_mode);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return errno;
+            }
+            if (lock_while_named(fd)) {
+                fd_ = fd;
+                path_ = std::move(path);
+                return 0;
+            }
+            // A cleaner holds it: it removes the file, or has removed it.
+            ::close(fd);
+        }
+        return EEXIST;
     }
 
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    // The file stays open, and locked, until the write ends.
+    void renamed() { renamed_ = true; }
+
 private:
+    // Random where the system gives it, else the clock's count, which still
+    // changes from one try to the next.
+    static unsigned long long random_number() {
+        unsigned long long number = 0;
+        if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+        return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+
+    // Whether the write may go on with this file: locked by us and still
+    // under its name. Where the system gives no such lock, no cleaner can
+    // take it either.
+    static bool lock_while_named(int fd) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+    }
+
     std::string path_;
     int fd_ = -1;
     bool renamed_ = false;
 };
 
-Error os_error() { return Error{os_error_text(errno)}; }
+// Removes the temporary files of earlier writes of `target` that no write
+// holds any more. Only what is unmistakably ours goes: a regular file of
+// this user whose name has our form and another process's pid (our own
+// writes remove their files themselves), and which nobody holds locked.
+// Whatever cannot be checked stays; this never makes a write fail.
+void remove_left_over_temporary_files(const std::string& target) {
+    const std::string folder = folder_of(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) return;
+    const std::string start = temporary_name_start(target);
+    const std::string own_pid = std::to_string(::getpid());
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        auto pid = pid_in_temporary_name(entry->d_name, start);
+        if (pid && *pid != own_pid) names.emplace_back(entry->d_name);
+    }
+    const int folder_fd = ::dirfd(listing);
+    for (const std::string& name : names) {
+        struct stat named {};
+        if (::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) continue;
+        const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // Held through the removal, so that a writer that made the file
+        // just now sees it gone when it gets the lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            ::unlinkat(folder_fd, name.c_str(), 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
 
 Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -86,22 +190,57 @@ Result<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-// The permission bits the written file ends with, or the refusal of what the
-// path names now.
-Result<mode_t> final_mode(const std::string& path, IfExists if_exists) {
+struct Target {
+    // The permission bits the written file ends with.
+    mode_t mode;
+    // A regular file is there now, which may be written in place.
+    bool regular_file;
+};
+
+// What the path names now, or its refusal. An entry that this user could not
+// open for writing is not replaced: a file its owner made read-only stays so.
+Result<Target> inspect_target(const std::string& path, IfExists if_exists) {
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) != 0) {
         if (errno != ENOENT) return os_error();
-        return new_file_mode & ~process_umask();
+        return Target{new_file_mode & ~process_umask(), false};
     }
-    if (if_exists == IfExists::fail) return Error{os_error_text(EEXIST)};
-    if (S_ISREG(existing.st_mode)) return existing.st_mode & permission_bits;
-    if (if_exists == IfExists::replace_regular_file) {
+    if (if_exists == IfExists::fail) return os_error(EEXIST);
+    const bool regular_file = S_ISREG(existing.st_mode);
+    if (if_exists == IfExists::replace_regular_file && !regular_file) {
         return Error{"not written: " + path +
                      (S_ISLNK(existing.st_mode) ? " is a symbolic link" : " is not a regular file")};
     }
-    return new_file_mode & ~process_umask();
+    // The effective user's rights, as an open would check them; a link that
+    // leads nowhere may be replaced.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return os_error();
+    if (regular_file) return Target{existing.st_mode & permission_bits, true};
+    return Target{new_file_mode & ~process_umask(), false};
 }
+
+// Where the folder takes no new entry but the file itself may be written,
+// the bytes go into the file directly, as a plain write would: a failure on
+// the way may leave it incomplete.
+Result<void> write_in_place(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return os_error();
+    struct stat status {};
+    Result<void> written;
+    if (::fstat(fd, &status) != 0) {
+        written = os_error();
+    } else if (!S_ISREG(status.st_mode)) {
+        written = Error{"not written: " + path + " is not a regular file"};
+    } else if (::ftruncate(fd, 0) != 0) {
+        written = os_error();
+    } else {
+        written = write_all(fd, bytes);
+        if (written && ::fsync(fd) != 0) written = os_error();
+    }
+    if (::close(fd) != 0 && written) written = os_error();
+    return written;
+}
+
+bool refuses_new_entries(int error_number) { return error_number == EACCES || error_number == EPERM; }
 
 // Moves the finished file to its path. With IfExists::fail an entry that
 // appeared since the check is kept.
@@ -114,7 +253,7 @@ Result<void> move_into_place(TemporaryFile& temporary, const std::string& path, 
         // Some file systems lack the flag; the callers' locks keep their own writers out.
         if (errno != EINVAL && errno != ENOSYS) return os_error();
         struct stat existing {};
-        if (::lstat(path.c_str(), &existing) == 0) return Error{os_error_text(EEXIST)};
+        if (::lstat(path.c_str(), &existing) == 0) return os_error(EEXIST);
     }
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) return os_error();
     temporary.renamed();
@@ -129,21 +268,23 @@ Result<void> flush_folder(const std::string& folder) {
     int result = ::fsync(fd);
     int error = errno;
     ::close(fd);
-    if (result != 0 && error != EINVAL && error != EROFS) return Error{os_error_text(error)};
+    if (result != 0 && error != EINVAL && error != EROFS) return os_error(error);
     return {};
 }
 
 }  // namespace
 
 Result<void> write_file_atomically(const std::string& path, std::string_view bytes, IfExists if_exists) {
-    auto mode = final_mode(path, if_exists);
-    if (!mode) return std::move(mode).error();
-    TemporaryFile temporary(path);
-    if (!temporary.opened()) return os_error();
-    if (auto written = write_all(temporary.fd(), bytes); !written) return written;
-    if (::fchmod(temporary.fd(), *mode) != 0 || ::fsync(temporary.fd()) != 0 || temporary.close() != 0) {
-        return os_error();
+    auto target = inspect_target(path, if_exists);
+    if (!target) return std::move(target).error();
+    remove_left_over_temporary_files(path);
+    TemporaryFile temporary;
+    if (const int error = temporary.create(path); error != 0) {
+        if (target->regular_file && refuses_new_entries(error)) return write_in_place(path, bytes);
+        return os_error(error);
     }
+    if (auto written = write_all(temporary.fd(), bytes); !written) return written;
+    if (::fchmod(temporary.fd(), target->mode) != 0 || ::fsync(temporary.fd()) != 0) return os_error();
     if (auto moved = move_into_place(temporary, path, if_exists); !moved) return moved;
     return flush_folder(folder_of(path));
 }

@@ -6,6 +6,12 @@
 //   write_file_atomically("/w/architecture-def.json", text, IfExists::replace);
 //   write_file_atomically("/home/u/graph.png", png, IfExists::replace_regular_file)
 //     -> Error "not written: /home/u/graph.png is a symbolic link" when it is one
+// A file that this user could not open for writing is not replaced
+// ("Permission denied (os error 13)"); where the folder takes no new file
+// but the file itself may be written, it is written in place instead.
+// Temporary files are named ".{name}.{pid}.{number}.tmp"; a taken name is
+// skipped, and each write first removes the ones of its target that a
+// killed write left behind.
 #pragma once
 
 #include <string>

@@ -32,14 +32,35 @@ private:
     int fd_ = -1;
 };
 
-// Opens a regular file for reading; its size is the size at opening.
+// Opens for reading the file that `examined`, an O_PATH descriptor of
+// `path`, stands for: reopened through /proc it is that very file, whatever
+// has been put at the path since.
+int reopen_for_reading(const std::string& path, int examined) {
+    std::string same_file = "/proc/self/fd/" + std::to_string(examined);
+    int fd = ::open(same_file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without /proc the path is opened again; only a file swapped in since
+    // the check can then be a device, and it is refused below unread.
+    if (fd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return fd;
+}
+
+// Opens a regular file for reading; its size is the size at opening. The
+// path is examined before it is opened for reading, since opening a device
+// can act (a serial port resets the board behind it) and opening a FIFO
+// waits for a writer; links are followed.
 Result<std::size_t> open_regular_file(const std::string& path, FileDescriptor& file) {
-    // Non-blocking, so that opening a FIFO without a writer returns at once.
-    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) return Error{os_error_text(errno)};
+    FileDescriptor examined;
+    examined.reset(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (examined.get() < 0) return Error{os_error_text(errno)};
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return Error{os_error_text(errno)};
+    if (::fstat(examined.get(), &status) != 0) return Error{os_error_text(errno)};
     if (S_ISDIR(status.st_mode)) return Error{os_error_text(EISDIR)};
+    if (!S_ISREG(status.st_mode)) return Error{not_a_file_message};
+
+    file.reset(reopen_for_reading(path, examined.get()));
+    if (file.get() < 0) return Error{os_error_text(errno)};
+    if (::fstat(file.get(), &status) != 0) return Error{os_error_text(errno)};
     if (!S_ISREG(status.st_mode)) return Error{not_a_file_message};
     return static_cast<std::size_t>(status.st_size);
 }
@@ -55,11 +76,14 @@ Result<std::size_t> read_some(int file, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::string size_limit_message(std::size_t size_limit) {
+std::string size_limit_text(std::size_t size_limit) {
     constexpr std::size_t mebibyte = 1024 * 1024;
-    std::string limit = size_limit % mebibyte == 0 && size_limit > 0 ? std::to_string(size_limit / mebibyte) + " MiB"
-                                                                     : std::to_string(size_limit) + " bytes";
-    return "the file is larger than the limit of " + limit;
+    return size_limit % mebibyte == 0 && size_limit > 0 ? std::to_string(size_limit / mebibyte) + " MiB"
+                                                        : std::to_string(size_limit) + " bytes";
+}
+
+std::string size_limit_message(std::size_t size_limit) {
+    return "the file is larger than the limit of " + size_limit_text(size_limit);
 }
 
 Result<std::string> read_file(const std::string& path, std::size_t size_limit) {

@@ -1,6 +1,7 @@
 // Reads a whole file with the system's error texts, up to a size limit that
 // holds whatever size the file reports. A FIFO, socket or device is refused
-// before it is read, so a reader never waits on one, e.g.
+// before it is opened for reading, so a reader never waits on one and never
+// sets off what opening a device does, e.g.
 //   read_file("/w/missing", 1 << 20) -> Error "No such file or directory (os error 2)"
 //   read_file("/w/src", 1 << 20)     -> Error "Is a directory (os error 21)"
 //   read_file("/w/big", 1 << 20)     -> Error "the file is larger than the limit of 1 MiB"
@@ -17,6 +18,10 @@ namespace corvane::fs {
 
 // The text of the refusal of a FIFO, socket or device.
 inline constexpr const char* not_a_file_message = "not a regular file";
+
+// The limit as the refusal names it: "64 MiB", or "1000 bytes" where it is
+// no whole number of MiB.
+std::string size_limit_text(std::size_t size_limit);
 
 // The text of the refusal of a file that holds more than `size_limit` bytes.
 std::string size_limit_message(std::size_t size_limit);

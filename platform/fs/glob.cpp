@@ -326,6 +326,36 @@ Result<Glob> Glob::compile(std::string_view pattern, std::size_t position_offset
     return glob;
 }
 
+std::string Glob::normal_spelling(std::string_view pattern) {
+    // Components as `compile` splits them: past the leading separators, a
+    // final separator ends the last component and adds none.
+    bool absolute = pattern.starts_with('/');
+    std::size_t start = pattern.find_first_not_of('/');
+    std::string_view rest = start == std::string_view::npos ? std::string_view() : pattern.substr(start);
+    bool folder_only = !rest.empty() && rest.back() == '/';
+    if (folder_only) rest.remove_suffix(1);
+
+    std::vector<std::string_view> kept;
+    for (std::size_t begin = 0; !rest.empty() && begin <= rest.size();) {
+        std::size_t end = std::min(rest.find('/', begin), rest.size());
+        std::string_view component = rest.substr(begin, end - begin);
+        begin = end + 1;
+        bool after_any_folders = !kept.empty() && kept.back() == "**";
+        if ((component.empty() || component == ".") && !after_any_folders) {
+            if (begin > rest.size() && component == ".") folder_only = true;
+            continue;
+        }
+        kept.push_back(component);
+    }
+    std::string spelling = absolute ? "/" : "";
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        if (index > 0) spelling += '/';
+        spelling += kept[index];
+    }
+    if (folder_only && !kept.empty()) spelling += '/';
+    return spelling;
+}
+
 std::vector<std::string> Glob::expand(const std::string& base) const {
     return Expansion(components_, requires_folder_).run(absolute_ ? std::string("/") : base);
 }

@@ -30,6 +30,16 @@ public:
 
     struct Component;
 
+    // One spelling for the patterns that name the same paths: left out are
+    // the empty and "." components (bar one right after "**", which is
+    // matched against names and so matches none) and a final "." (kept as a
+    // final separator: both ask for a folder), e.g.
+    //   normal_spelling("./crates//./**") == "crates/**"
+    //   normal_spelling("crates/*/.") == "crates/*/"
+    // The matches of two patterns of one spelling differ at most by such
+    // components in their text, so they are the same once canonical.
+    static std::string normal_spelling(std::string_view pattern);
+
     Glob(Glob&&) noexcept;
     Glob& operator=(Glob&&) noexcept;
     ~Glob();

@@ -5,6 +5,7 @@
 
 #include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
+#include "support/open_watch.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane {
@@ -117,43 +118,74 @@ TEST(PackageCommands, SingleCrateWithoutManifestOrSources) {
 }
 
 // A linked "src" is followed while it stays inside the folder that was
-// opened (the workspace, or the single crate), and refused otherwise.
+// opened (the workspace, or the single crate), and refused otherwise; a
+// sibling whose name begins with the opened folder's name is outside too.
 TEST(PackageCommands, GraphsFollowALinkedSrcOnlyInsideTheOpenedFolder) {
-    TemporaryFolder outside;
-    outside.write("foreign/lib.rs", "use crate::secret;\n").write("foreign/secret.rs");
-    TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
-        .package("crates/near", "near")
-        .write("crates/shared/lib.rs", "use crate::util;\n")
-        .write("crates/shared/util.rs")
-        .package("crates/far", "far")
-        .package("crates/root", "root");
-    for (const char* member : {"near", "far", "root"}) {
-        std::string src = "crates/" + std::string(member) + "/src";
-        std::filesystem::remove_all(workspace.path_of(src));
-    }
-    workspace.link("crates/near/src", "../shared").link("crates/far/src", outside.path_of("foreign"));
-    workspace.link("crates/root/src", "../..");
+    TemporaryFolder tree;
+    tree.write("foreign/lib.rs", "use crate::secret;\n")
+        .write("foreign/secret.rs")
+        .write("ws-private/src/lib.rs")
+        .write("ws/Cargo.toml", "[workspace]\nmembers = [\"crates/*\"]\n")
+        .package("ws/crates/near", "near")
+        .write("ws/crates/shared/lib.rs", "use crate::util;\n")
+        .write("ws/crates/shared/util.rs")
+        .package("ws/crates/far", "far")
+        .package("ws/crates/root", "root")
+        .package("ws/crates/sibling", "sibling")
+        .package("ws/crates/pub", "pub")
+        .write("ws/crates/pub-private/src/lib.rs");
+    for (const char* member : {"near", "far", "root", "sibling", "pub"})
+        std::filesystem::remove_all(tree.path_of("ws/crates/" + std::string(member) + "/src"));
+    tree.link("ws/crates/near/src", "../shared")
+        .link("ws/crates/far/src", tree.path_of("foreign"))
+        .link("ws/crates/root/src", "../..")
+        .link("ws/crates/sibling/src", "../../../ws-private/src")
+        .link("ws/crates/pub/src", "../pub-private/src");
+    const std::string workspace = tree.path_of("ws");
+    auto folder = [&](const std::string& relative) { return tree.path_of("ws/crates/" + relative); };
+    auto resolved = [&](const std::string& relative) {
+        return std::filesystem::canonical(tree.path_of(relative)).string();
+    };
+    auto outside = [&](const std::string& package_folder, const std::string& opened, const std::string& target) {
+        return "the \"src\" folder of " + package_folder + " leads outside " + opened + ", to " + resolved(target);
+    };
     const std::string near_graph = R"({"module_amount":2,"deps_amount":1,"cytoscape_data":{"nodes":[)"
                                    R"({"data":{"id":"lib","name":"lib"}},{"data":{"id":"util","name":"util"}}],)"
                                    R"("edges":[{"data":{"id":"lib->util","source":"lib","target":"util"}}]}})";
-    auto replies = run_harness({
-        invoke_line(1, "handle_graph_request", package_arguments("near", workspace.path())),
-        invoke_line(2, "handle_graph_request", package_arguments("far", workspace.path())),
-        invoke_line(3, "handle_single_crate_graph_request", path_arguments(workspace.path_of("crates/far"))),
-        invoke_line(4, "handle_single_crate_graph_request", path_arguments(workspace.path_of("crates/near"))),
-        invoke_line(5, "handle_graph_request", package_arguments("root", workspace.path())),
-    });
-    const std::string far = workspace.path_of("crates/far");
-    const std::string far_error = "the \"src\" folder of " + far + " leads outside ";
-    const std::string foreign = std::filesystem::canonical(outside.path_of("foreign")).string();
-    EXPECT_EQ(replies[1].body, near_graph);
-    EXPECT_EQ(replies[2].error, far_error + workspace.path() + ", to " + foreign);
-    EXPECT_EQ(replies[3].error, far_error + far + ", to " + foreign);
-    EXPECT_EQ(replies[4].error, "the \"src\" folder of " + workspace.path_of("crates/near") + " leads outside " +
-                                    workspace.path_of("crates/near") + ", to " +
-                                    std::filesystem::canonical(workspace.path_of("crates/shared")).string());
-    EXPECT_FALSE(replies[5].error) << *replies[5].error;
+    const std::string lib_graph = R"({"module_amount":1,"deps_amount":0,"cytoscape_data":{"nodes":[)"
+                                  R"({"data":{"id":"lib","name":"lib"}}],"edges":[]}})";
+    struct Case {
+        std::string command, arguments, body, error;  // one of body and error
+    };
+    const std::vector<Case> cases{
+        {"handle_graph_request", package_arguments("near", workspace), near_graph, ""},
+        {"handle_graph_request", package_arguments("far", workspace), "", outside(folder("far"), workspace, "foreign")},
+        {"handle_single_crate_graph_request", path_arguments(folder("far")), "",
+         outside(folder("far"), folder("far"), "foreign")},
+        {"handle_single_crate_graph_request", path_arguments(folder("near")), "",
+         outside(folder("near"), folder("near"), "ws/crates/shared")},
+        {"handle_graph_request", package_arguments("root", workspace), "", ""},
+        // …/ws-private/src begins with the text of …/ws.
+        {"handle_graph_request", package_arguments("sibling", workspace), "",
+         outside(folder("sibling"), workspace, "ws-private/src")},
+        // …/crates/pub-private/src begins with the text of …/crates/pub.
+        {"handle_single_crate_graph_request", path_arguments(folder("pub")), "",
+         outside(folder("pub"), folder("pub"), "ws/crates/pub-private/src")},
+        {"handle_graph_request", package_arguments("pub", workspace), lib_graph, ""},
+    };
+    std::vector<std::string> lines;
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        lines.push_back(invoke_line(index, cases[index].command, cases[index].arguments));
+    auto replies = run_harness(lines);
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        if (!c.error.empty())
+            EXPECT_EQ(replies[index].error, c.error) << index;
+        else if (!c.body.empty())
+            EXPECT_EQ(replies[index].body, c.body) << index;
+        else
+            EXPECT_FALSE(replies[index].error) << index << ": " << *replies[index].error;
+    }
 }
 
 TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
@@ -186,6 +218,51 @@ TEST(PackageCommands, LineCountFailuresNameThePackageOrTheCrate) {
     EXPECT_EQ(replies[7].body, R"({"module_amount":1,"deps_amount":0,"cytoscape_data":{"nodes":[)"
                                R"({"data":{"id":"lib","name":"lib"}}],"edges":[]}})");
     EXPECT_FALSE(workspace.exists("architecture-def.json"));
+}
+
+// A FIFO (or a device) named like a definition, a manifest or a source is
+// refused, or left out, without ever being opened for reading: opening one
+// acts by itself (a serial port resets its board, a FIFO's writer goes on).
+TEST(PackageCommands, NoReadOpensAFifoNamedLikeItsInput) {
+    TemporaryFolder folders;
+    folders.write("definition/Cargo.toml", "[workspace]\n")
+        .fifo("definition/architecture-def.json")
+        .fifo("root/Cargo.toml")
+        .write("member/Cargo.toml", "[workspace]\nmembers = [\"a\"]\n")
+        .fifo("member/a/Cargo.toml")
+        .make_folder("member/a/src")
+        .fifo("named/Cargo.toml")
+        .package("crate", "crate")
+        .fifo("crate/src/main.rs")
+        .link("crate/src/linked.rs", "main.rs")
+        .write("lookup/Cargo.toml", "[workspace]\n")
+        .fifo("lookup/a/Cargo.toml");
+    struct Case {
+        std::string command, arguments, fifo, error;  // no error: the command answers
+    };
+    const std::vector<Case> cases{
+        {"get_architecture_config", path_arguments(folders.path_of("definition")), "definition/architecture-def.json",
+         "not a regular file"},
+        {"scan_codebase", path_arguments(folders.path_of("root")), "root/Cargo.toml", "not a regular file"},
+        {"scan_codebase", path_arguments(folders.path_of("member")), "member/a/Cargo.toml", "not a regular file"},
+        {"get_package_name", path_arguments(folders.path_of("named")), "named/Cargo.toml",
+         "Failed to read Cargo.toml at " + folders.path_of("named/Cargo.toml") + ": not a regular file"},
+        {"handle_single_crate_graph_request", path_arguments(folders.path_of("crate")), "crate/src/main.rs", ""},
+        {"handle_single_crate_metric_request", path_arguments(folders.path_of("crate")), "crate/src/main.rs",
+         "Failed to count LOC for crate: not a regular file"},
+        {"handle_graph_request", package_arguments("a", folders.path_of("lookup")), "lookup/a/Cargo.toml",
+         "Package could not be found "},
+    };
+    for (const Case& c : cases) {
+        testing::OpenWatch watch({folders.path_of(c.fifo)});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        auto replies = run_harness({invoke_line(1, c.command, c.arguments)});
+        if (c.error.empty())
+            EXPECT_TRUE(replies[1].body) << c.command << " " << c.fifo << ": " << *replies[1].error;
+        else
+            EXPECT_EQ(replies[1].error, c.error) << c.command << " " << c.fifo;
+        EXPECT_EQ(watch.opens(), std::vector<int>{0}) << c.command << " " << c.fifo;
+    }
 }
 
 // /proc/self/pagemap reports a size of 0 and yields hundreds of GB.

@@ -6,6 +6,10 @@
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { within } from './pages/waiting.mjs';
+
+// Starting the application in a new session is the slowest request.
+const replyTimeout = 60_000;
 
 function freePort() {
 	return new Promise((resolve, reject) => {
@@ -19,11 +23,15 @@ function freePort() {
 }
 
 async function request(base, method, path, body) {
-	const response = await fetch(base + path, {
-		method,
-		headers: { 'content-type': 'application/json' },
-		body: body === undefined ? undefined : JSON.stringify(body)
-	});
+	const response = await within(
+		`the WebDriver's reply to ${method} ${path}`,
+		fetch(base + path, {
+			method,
+			headers: { 'content-type': 'application/json' },
+			body: body === undefined ? undefined : JSON.stringify(body)
+		}),
+		{ timeout: replyTimeout }
+	);
 	const reply = await response.json();
 	if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(reply.value)}`);
 	return reply.value;

@@ -1,6 +1,9 @@
 #include "support/cargo_reference.hpp"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <string_view>
 
 #include "platform/json/parse.hpp"
 #include "support/command_output.hpp"
@@ -18,7 +21,18 @@ std::string joined_line(const std::string& name, std::vector<std::string> depend
 
 }  // namespace
 
-std::optional<std::string> find_cargo() { return find_executable("cargo", "/root/.cargo/bin/cargo"); }
+std::optional<std::string> find_cargo() {
+    // A toolchain manager's cargo may be installed but unable to run (no
+    // default toolchain for this user): the next one is taken then.
+    return find_executable("cargo", "/root/.cargo/bin/cargo", [](const std::string& cargo) {
+        return run_command(quoted_for_shell(cargo) + " --version >/dev/null 2>&1").has_value();
+    });
+}
+
+bool running_in_ci() {
+    const char* ci = ::getenv("CI");
+    return ci && *ci && std::string_view(ci) != "false" && std::string_view(ci) != "0";
+}
 
 std::string cargo_metadata_command(const std::string& cargo, const std::string& root) {
     return "cd " + quoted_for_shell(root) + " && " + quoted_for_shell(cargo) +

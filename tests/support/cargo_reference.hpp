@@ -13,7 +13,12 @@
 
 namespace corvane::testing {
 
+// The first cargo that runs: a toolchain manager's, else the first on PATH.
 std::optional<std::string> find_cargo();
+
+// Whether the tests run in CI (CI set, and not "false" or "0"), where
+// `make` has installed a cargo, so that one missing is a fault, not a skip.
+bool running_in_ci();
 
 std::string cargo_metadata_command(const std::string& cargo, const std::string& root);
 

@@ -8,13 +8,17 @@
 
 namespace corvane::testing {
 
-std::optional<std::string> find_executable(const std::string& name, const std::string& preferred) {
-    if (!preferred.empty() && ::access(preferred.c_str(), X_OK) == 0) return preferred;
+std::optional<std::string> find_executable(const std::string& name, const std::string& preferred,
+                                           const std::function<bool(const std::string&)>& usable) {
+    auto fits = [&](const std::string& candidate) {
+        return ::access(candidate.c_str(), X_OK) == 0 && (!usable || usable(candidate));
+    };
+    if (!preferred.empty() && fits(preferred)) return preferred;
     const char* path = ::getenv("PATH");
     std::stringstream folders(path ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');) {
         std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (!folder.empty() && fits(candidate)) return candidate;
     }
     return std::nullopt;
 }

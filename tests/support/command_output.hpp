@@ -2,13 +2,16 @@
 //   if (auto cargo = find_executable("cargo")) auto out = run_command(quoted_for_shell(*cargo) + " --version");
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace corvane::testing {
 
-// The program's path on PATH, or the preferred path when that one runs.
-std::optional<std::string> find_executable(const std::string& name, const std::string& preferred = "");
+// The preferred path, else the program's first path on PATH, taking only
+// executables that `usable` (when given) accepts.
+std::optional<std::string> find_executable(const std::string& name, const std::string& preferred = "",
+                                           const std::function<bool(const std::string&)>& usable = {});
 
 std::string quoted_for_shell(const std::string& text);
 

@@ -40,12 +40,24 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
     return config_from_text(*content);
 }
 
+// Every write goes through here: a text that the definition's own read would
+// refuse is not written, so that no save leaves a file that no command can
+// load. The indented form may be several times the size of a compact file
+// that was read without complaint.
+Result<void> write_definition(const std::string& file_path, const ArchitectureConfig& config, fs::IfExists if_exists) {
+    const std::string text = write_config_pretty(config);
+    if (text.size() > definition_size_limit) {
+        return Error{"the definition was not written: its file would be " + std::to_string(text.size()) +
+                     " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit)};
+    }
+    return fs::write_file_atomically(file_path, text, if_exists);
+}
+
 // The presence test and the creation are one step under the write lock, and
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!fs::path_exists(file_path)) {
-        auto created =
-            fs::write_file_atomically(file_path, write_config_pretty(ArchitectureConfig{}), fs::IfExists::fail);
+        auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!fs::path_exists(file_path)) return std::move(created).error();
     }
@@ -90,8 +102,7 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path,
                          const WorkspaceWriteLock&) {
     if (auto root = check_workspace_root(workspace_path); !root) return root;
-    return fs::write_file_atomically(definition_path(workspace_path), write_config_pretty(config),
-                                     fs::IfExists::replace);
+    return write_definition(definition_path(workspace_path), config, fs::IfExists::replace);
 }
 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path) {

@@ -1,6 +1,8 @@
 // The workspace's definition file "architecture-def.json", next to the root
 // "Cargo.toml". Every write replaces the file atomically and holds the
-// workspace's write lock; a load-modify-save pass holds the lock throughout:
+// workspace's write lock, and a definition whose file its read would refuse
+// (over 64 MiB) is not written; a load-modify-save pass holds the lock
+// throughout:
 //   WorkspaceWriteLock lock(path);
 //   auto config = load_config(path, lock);
 //   ... change *config ...

@@ -202,33 +202,51 @@ Outcome read_package(const toml::node& node, ManifestPackage& out) {
 }
 
 template <class Record>
-Result<Record> decode(std::string_view text, const std::function<Outcome(const toml::table&, Record&)>& read) {
-    Result<toml::table> document = parse_toml(text);
-    if (!document) return std::move(document).error();
+Result<Record> decode(const ManifestDocument& document,
+                      const std::function<Outcome(const toml::table&, Record&)>& read) {
     Record record{};
-    if (Outcome failure = read(*document, record))
-        return Error{toml_error_text(text, failure->where, failure->message)};
+    if (Outcome failure = read(document.table(), record))
+        return Error{toml_error_text(document.text(), failure->where, failure->message)};
     return record;
+}
+
+template <class Record>
+Result<Record> parse_and_decode(std::string_view text, Result<Record> (*decode_document)(const ManifestDocument&)) {
+    Result<ManifestDocument> document = ManifestDocument::parse(std::string(text));
+    if (!document) return std::move(document).error();
+    return decode_document(*document);
 }
 
 }  // namespace
 
-Result<CargoRootManifest> decode_root_manifest(std::string_view text) {
-    return decode<CargoRootManifest>(text, [](const toml::table& document, CargoRootManifest& out) {
-        return read_record(document, std::nullopt,
+Result<ManifestDocument> ManifestDocument::parse(std::string text) {
+    Result<toml::table> table = parse_toml(text);
+    if (!table) return std::move(table).error();
+    return ManifestDocument(std::move(text), std::move(*table));
+}
+
+Result<CargoRootManifest> decode_root_manifest(const ManifestDocument& document) {
+    return decode<CargoRootManifest>(document, [](const toml::table& table, CargoRootManifest& out) {
+        return read_record(table, std::nullopt,
                            {"struct CargoRootManifest", "struct CargoRootManifest with 2 elements"},
                            {{"workspace", false, into(out.workspace, read_workspace)},
                             {"dependencies", false, into(out.dependencies, read_dependencies)}});
     });
 }
 
-Result<Manifest> decode_manifest(std::string_view text) {
-    return decode<Manifest>(text, [](const toml::table& document, Manifest& out) {
+Result<CargoRootManifest> decode_root_manifest(std::string_view text) {
+    return parse_and_decode<CargoRootManifest>(text, decode_root_manifest);
+}
+
+Result<Manifest> decode_manifest(const ManifestDocument& document) {
+    return decode<Manifest>(document, [](const toml::table& table, Manifest& out) {
         return read_record(
-            document, std::nullopt, {"struct Manifest", "struct Manifest with 2 elements"},
+            table, std::nullopt, {"struct Manifest", "struct Manifest with 2 elements"},
             {{"package", true, [&out](const toml::node& node) { return read_package(node, out.package); }},
              {"dependencies", false, into(out.dependencies, read_dependencies)}});
     });
 }
+
+Result<Manifest> decode_manifest(std::string_view text) { return parse_and_decode<Manifest>(text, decode_manifest); }
 
 }  // namespace corvane

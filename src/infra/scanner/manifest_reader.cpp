@@ -14,25 +14,43 @@ Result<std::string> read_manifest_text(const std::string& manifest_path) {
     return fs::read_text_file(manifest_path, manifest_size_limit);
 }
 
-Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) {
+namespace {
+
+Result<ManifestDocument> read_manifest_document(const std::string& manifest_path) {
     Result<std::string> text = read_manifest_text(manifest_path);
     if (!text) return std::move(text).error();
-    return decode_root_manifest(*text);
+    return ManifestDocument::parse(std::move(*text));
+}
+
+}  // namespace
+
+Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) {
+    Result<ManifestDocument> document = read_manifest_document(manifest_path);
+    if (!document) return std::move(document).error();
+    return decode_root_manifest(*document);
+}
+
+Result<ParsedRootManifest> read_parsed_root_manifest(const std::string& root) {
+    std::string manifest_path = manifest_path_in(root);
+    if (!fs::path_exists(manifest_path)) return Error{no_manifest_message};
+    Result<ManifestDocument> document = read_manifest_document(manifest_path);
+    if (!document) return std::move(document).error();
+    Result<CargoRootManifest> manifest = decode_root_manifest(*document);
+    if (!manifest) return std::move(manifest).error();
+    if (!manifest->workspace) return Error{not_a_workspace_message};
+    return ParsedRootManifest{RootManifest{root, std::move(*manifest)}, std::move(*document)};
 }
 
 Result<RootManifest> read_root_manifest(const std::string& root) {
-    std::string manifest_path = manifest_path_in(root);
-    if (!fs::path_exists(manifest_path)) return Error{no_manifest_message};
-    Result<CargoRootManifest> manifest = parse_root_manifest(manifest_path);
-    if (!manifest) return std::move(manifest).error();
-    if (!manifest->workspace) return Error{not_a_workspace_message};
-    return RootManifest{root, std::move(*manifest)};
+    Result<ParsedRootManifest> parsed = read_parsed_root_manifest(root);
+    if (!parsed) return std::move(parsed).error();
+    return std::move(parsed->root);
 }
 
 Result<Manifest> read_manifest(const std::string& manifest_path) {
-    Result<std::string> text = read_manifest_text(manifest_path);
-    if (!text) return std::move(text).error();
-    return decode_manifest(*text);
+    Result<ManifestDocument> document = read_manifest_document(manifest_path);
+    if (!document) return std::move(document).error();
+    return decode_manifest(*document);
 }
 
 Result<std::string> read_package_name(const std::string& folder) {

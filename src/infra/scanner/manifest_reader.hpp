@@ -7,6 +7,7 @@
 #include <string>
 
 #include "infra/scanner/manifest.hpp"
+#include "infra/scanner/manifest_decoding.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
@@ -26,6 +27,14 @@ Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path);
 
 // The "Cargo.toml" of the workspace folder `root`, which must declare a workspace.
 Result<RootManifest> read_root_manifest(const std::string& root);
+
+// `read_root_manifest` with the parsed document kept, so that a scan that
+// meets the root again as a package decodes it without reading it again.
+struct ParsedRootManifest {
+    RootManifest root;
+    ManifestDocument document;
+};
+Result<ParsedRootManifest> read_parsed_root_manifest(const std::string& root);
 
 // The manifest at `manifest_path` as a package manifest; the reading error
 // or the TOML reader's error unchanged.

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "infra/persistence/definition_file.hpp"
-#include "services/workspace/update_package_deps_in_config.hpp"
+#include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
 
 namespace corvane {
 namespace {
@@ -45,11 +45,18 @@ std::vector<RuleViolation> find_rule_violations(const ArchitectureConfig& config
 }
 
 Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_path) {
-    // One lock over the whole validation: the violations stored are those of
-    // the dependency lists just refreshed, and no save of the pages can fall
-    // between a load and its save and be silently overwritten.
+    return validate_rules(workspace_path, extract_workspace_graph);
+}
+
+Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_path, const WorkspaceScan& scan) {
+    auto scanned = scan_for_refresh(workspace_path, scan);
+    if (!scanned) return std::move(scanned).error();
+    // One lock from the refresh to the stored violations: they are those of
+    // the rules and dependency lists stored then, whatever was saved during
+    // the scan, and no save of the pages can fall between a load and its
+    // save and be silently overwritten.
     const WorkspaceWriteLock lock(workspace_path);
-    if (auto refreshed = update_package_deps_in_config(workspace_path, lock); !refreshed) {
+    if (auto refreshed = update_package_deps_in_config(workspace_path, *scanned, lock); !refreshed) {
         return std::move(refreshed).error();
     }
     auto config = load_config(workspace_path, lock);

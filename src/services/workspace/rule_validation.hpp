@@ -11,6 +11,7 @@
 
 #include "model/architecture_config.hpp"
 #include "platform/result/result.hpp"
+#include "services/workspace/update_package_deps_in_config.hpp"
 
 namespace corvane {
 
@@ -19,7 +20,11 @@ namespace corvane {
 std::vector<RuleViolation> find_rule_violations(const ArchitectureConfig& config);
 
 // Refreshes the stored dependency lists, finds the violations and stores
-// them as the definition's `rule_violations`.
+// them as the definition's `rule_violations`. The workspace is scanned
+// before the workspace's write lock is taken, so that a save sent during a
+// long scan is answered at once.
 Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_path);
+// The same with the scan given.
+Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_path, const WorkspaceScan& scan);
 
 }  // namespace corvane

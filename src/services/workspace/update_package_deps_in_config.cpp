@@ -5,21 +5,25 @@
 namespace corvane {
 
 Result<void> update_package_deps_in_config(const std::string& workspace_path) {
+    auto scanned = scan_for_refresh(workspace_path, extract_workspace_graph);
+    if (!scanned) return std::move(scanned).error();
     const WorkspaceWriteLock lock(workspace_path);
-    return update_package_deps_in_config(workspace_path, lock);
+    return update_package_deps_in_config(workspace_path, *scanned, lock);
 }
 
-Result<void> update_package_deps_in_config(const std::string& workspace_path, const WorkspaceWriteLock& held) {
-    // The lock is held from the load to the save, so a save of the pages
-    // cannot land in between and be overwritten by the definition as loaded.
+Result<DependencyGraph> scan_for_refresh(const std::string& workspace_path, const WorkspaceScan& scan) {
+    if (auto loaded = load_config(workspace_path); !loaded) return std::move(loaded).error();
+    return scan(workspace_path);
+}
+
+Result<void> update_package_deps_in_config(const std::string& workspace_path, const DependencyGraph& scanned,
+                                           const WorkspaceWriteLock& held) {
+    // Loaded again under the lock: a save made during the scan is kept.
     auto config = load_config(workspace_path, held);
     if (!config) return std::move(config).error();
-    auto graph = extract_workspace_graph(workspace_path);
-    if (!graph) return std::move(graph).error();
-
     for (auto& package : config->packages) {
-        if (auto scanned = graph->find(package.name); scanned != graph->end()) {
-            package.dependencies = scanned->second;
+        if (auto found = scanned.find(package.name); found != scanned.end()) {
+            package.dependencies = found->second;
         }
     }
     return save_config(*config, workspace_path, held);

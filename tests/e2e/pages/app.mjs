@@ -8,16 +8,41 @@
 //   const window = await app.openWindow();        // the start page
 //   window.answer('dialog.open', () => folder);   // the user picks `folder`
 //   await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
+//   await window.settled();                       // before checking that nothing else happened
 //   await app.stop();
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { startHarness } from './harness.mjs';
+import { waitFor, within } from './waiting.mjs';
+
+export { waitFor, within };
 
 const repository = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const origin = 'http://corvane.localhost';
 // What the save button shows after a stored save.
 export const storedNotice = 'Changes have been stored successfully.';
+
+// The harness's page script posts through window.__corvanePost; here it
+// counts the calls posted and the replies the page has received, for
+// settled(), and hands each to the test process's __corvaneAnswer.
+const bridgeCounter = `(() => {
+	const bridge = (window.__corvaneBridge = { posted: 0, answered: 0 });
+	window.__corvanePost = (text) => {
+		bridge.posted++;
+		return window.__corvaneAnswer(text).finally(() => bridge.answered++);
+	};
+})();`;
+
+// The bridge's counts once the page has drawn its next frame.
+const countsAfterNextFrame = () =>
+	new Promise((resolve) =>
+		requestAnimationFrame(() => requestAnimationFrame(() => resolve({ ...window.__corvaneBridge })))
+	);
+
+// The bound of every playwright step of a window (a wait for an element, an
+// address, a click), whose failure names the element or address it waited for.
+const stepTimeout = 30_000;
 
 const chromiumSwitches = [
 	'--no-sandbox',
@@ -43,19 +68,23 @@ export async function startApp() {
 	// window shows only what its page shell holds.
 	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
 		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
+		context.setDefaultTimeout(stepTimeout);
 		const page = await context.newPage();
 		const calls = [];
 		const alerts = [];
 		const consoleLines = [];
 		const plugins = new Map([['dialog.message', ({ message }) => void alerts.push(message)]]);
 		const gates = new Map();
+		let held = 0;
 
 		async function answerOwnCommand(command, text) {
 			const gate = gates.get(command);
 			if (gate) {
 				gates.delete(command);
+				held++;
 				gate.arrive();
 				await gate.opened;
+				held--;
 			}
 			return (await harness.message(text)).reply;
 		}
@@ -71,12 +100,12 @@ export async function startApp() {
 			}
 		}
 
-		await page.exposeFunction('__corvanePost', async (text) => {
+		await page.exposeFunction('__corvaneAnswer', async (text) => {
 			const { command, args, bytes } = JSON.parse(text);
 			calls.push({ command, args });
 			return command.includes('.') ? answerPlugin(command, args, bytes) : answerOwnCommand(command, text);
 		});
-		await page.addInitScript(pageScript);
+		await page.addInitScript(`${bridgeCounter}\n${pageScript}`);
 		await context.route('**/*', async (route) => {
 			const url = new URL(route.request().url());
 			if (url.origin !== origin) return route.abort();
@@ -99,19 +128,43 @@ export async function startApp() {
 			answer(command, reply) {
 				plugins.set(command, reply);
 			},
-			// Holds the next call of an own command until open() is called.
+			// Holds the next call of an own command until open() is called;
+			// `arrived` is bounded from the moment a test waits for it.
 			gate(command) {
 				let arrive;
 				let open;
 				const arrived = new Promise((resolve) => (arrive = resolve));
 				const opened = new Promise((resolve) => (open = resolve));
 				gates.set(command, { arrive, opened });
-				return { arrived, open };
+				return {
+					get arrived() {
+						return within(`the call of ${command} to reach its gate`, arrived);
+					},
+					open
+				};
+			},
+			// The point after which a check that something did NOT happen may
+			// look: the page has drawn its next frames twice in a row without
+			// posting a call in between, and every call it posted has been
+			// recorded and answered, but those held at a gate. Not with the
+			// clock installed, which holds the frames.
+			async settled({ timeout } = {}) {
+				let postedBefore;
+				await waitFor(
+					'the page to draw its next frames with no call in flight',
+					async () => {
+						const { posted, answered } = await page.evaluate(countsAfterNextFrame);
+						const quiet = posted - answered === held && posted === postedBefore;
+						postedBefore = posted;
+						return quiet;
+					},
+					{ timeout }
+				);
 			},
 			callsOf(command) {
 				return calls.filter((call) => call.command === command);
 			},
-			close: () => context.close()
+			close: () => within('the window to close', context.close())
 		};
 	}
 
@@ -119,8 +172,8 @@ export async function startApp() {
 		harness,
 		openWindow,
 		async stop() {
-			await browser.close();
-			await harness.stop();
+			await within('the browser to close', browser.close());
+			await within('the harness to end', harness.stop());
 		}
 	};
 }
@@ -161,12 +214,4 @@ export function tableCells(window) {
 export async function chooseCrate(window, folder) {
 	window.answer('dialog.open', () => folder);
 	await window.page.getByRole('button', { name: /Single Crate/ }).click();
-}
-
-export async function waitUntil(condition, timeoutMs = 5000) {
-	const end = Date.now() + timeoutMs;
-	while (!(await condition())) {
-		if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
-		await new Promise((resolve) => setTimeout(resolve, 20));
-	}
 }

@@ -67,6 +67,7 @@ describe('decision log', () => {
 			['Event sourcing', 'new text'],
 			['other', '']
 		]);
+		await window.settled();
 		assert.deepEqual(readDefinition(workspace).decisions, decisions, 'nothing stored before the save');
 		await window.page.locator('#savebtn').click();
 		await window.page.getByText(storedNotice).waitFor();
@@ -98,6 +99,7 @@ describe('decision log', () => {
 			const left = names.slice(index + 1).flatMap((other) => [other, other]);
 			assert.deepEqual((await tableCells(window)).map((row) => row[0]), ['other', ...left]);
 		}
+		await window.settled();
 		assert.equal(await window.page.evaluate(() => window.injected), undefined);
 		assert.equal(readDefinition(workspace).decisions.length, decisions.length, 'deleting stores nothing');
 		await window.page.locator('#savebtn').click();

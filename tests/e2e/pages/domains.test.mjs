@@ -1,7 +1,7 @@
 // The domain list with its creation dialog, and the domain page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, origin, startApp, storedNotice, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, storedNotice, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'A domain with this name already exists.';
@@ -70,7 +70,8 @@ describe('domain list', () => {
 		await dialog.waitFor({ state: 'hidden' });
 
 		await create(window, { name: 'billing', description: 'again' });
-		await waitUntil(() => window.alerts.includes(duplicateAlert));
+		await waitFor('the alert of a name taken', () => window.alerts.includes(duplicateAlert));
+		await window.settled();
 		assert.equal((await rows(window)).length, 2);
 		assert.equal(readDefinition(workspace).domains.length, 2);
 		await window.page.getByRole('button', { name: 'New Domain' }).click();
@@ -78,7 +79,7 @@ describe('domain list', () => {
 		await dialog.getByRole('button', { name: 'Close' }).click();
 
 		await create(window, { name: 'stock' });
-		await waitUntil(async () => readDefinition(workspace).domains.length === 3);
+		await waitFor('the third domain to be stored', () => readDefinition(workspace).domains.length === 3);
 		assert.equal(readDefinition(workspace).domains[2].domain_type, 'Supporting');
 		await window.close();
 	});
@@ -108,6 +109,7 @@ describe('domain page', () => {
 		await window.page.waitForURL(`${origin}/domains/Billing%20%26%20Co`);
 		assert.equal(await editor.getByLabel('Name').inputValue(), 'Billing & Co');
 		await window.page.getByRole('heading', { name: 'Billing & Co Core' }).waitFor();
+		await window.settled();
 		assert.deepEqual(readDefinition(workspace).domains, domains, 'nothing stored before the save');
 
 		await window.page.getByRole('link', { name: 'All Domains' }).click();
@@ -154,6 +156,7 @@ describe('domain page', () => {
 			await window.page.getByRole('link', { name: 'All Domains' }).click();
 			await window.page.waitForURL(`${origin}/domains`);
 		}
+		await window.settled();
 		assert.equal(await window.page.evaluate(() => window.injected), undefined);
 		assert.equal(readDefinition(workspace).domains.length, domains.length, 'deleting stores nothing');
 		await window.close();

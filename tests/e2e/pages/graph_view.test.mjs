@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { arranged, drawn, tapNode } from './graph_drawing.mjs';
 import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
@@ -33,7 +33,7 @@ describe('graph view', () => {
 		definition.packages[0].dependencies = ['core'];
 		definition.rules = [{ from: 'ui', to: 'domain' }];
 		const { window, workspace } = await overviewOf(definition);
-		await waitUntil(() => window.consoleLines.includes('layout stopped'));
+		await waitFor('the layout to stop', () => window.consoleLines.includes('layout stopped'));
 
 		const expected = JSON.parse((await app.harness.invoke('get_layer_graph_data', { path: workspace })).body);
 		const shown = await drawn(window);
@@ -57,7 +57,7 @@ describe('graph view', () => {
 		const folder = temporaryFolder();
 		const path = exportTo(window, folder);
 		await window.page.getByRole('button', { name: 'Export' }).click();
-		await waitUntil(() => existsSync(path));
+		await waitFor('the PNG file to be written', () => existsSync(path));
 
 		assert.deepEqual(window.callsOf('dialog.save')[0].args, {
 			options: { title: 'Save Diagram', defaultPath: 'diagram.png', filters: [{ name: 'PNG Image', extensions: ['png'] }] }
@@ -71,8 +71,8 @@ describe('graph view', () => {
 		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'] }));
 		window.answer('dialog.save', () => null);
 		await window.page.getByRole('button', { name: 'Export' }).click();
-		await waitUntil(() => window.callsOf('dialog.save').length === 1);
-		await window.page.waitForTimeout(200);
+		await waitFor('the save dialog to be called', () => window.callsOf('dialog.save').length === 1);
+		await window.settled();
 		assert.equal(window.callsOf('fs.write_file').length, 0);
 		await window.close();
 	});
@@ -85,7 +85,7 @@ describe('graph view', () => {
 		const errors = [];
 		window.page.on('pageerror', (error) => errors.push(error));
 		await window.page.getByRole('button', { name: 'Export' }).click();
-		await waitUntil(() => existsSync(path));
+		await waitFor('the PNG file to be written', () => existsSync(path));
 		assert.deepEqual(errors, []);
 		assert.deepEqual(readdirSync(folder), ['diagram.png']);
 		await window.close();
@@ -106,7 +106,7 @@ describe('graph view', () => {
 		await window.page.waitForURL(`${origin}/packages`);
 		await arranged(window);
 		await tapNode(window, layer);
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.page.url(), `${origin}/packages`);
 		assert.equal(window.callsOf('handle_metric_request').length, 1);
 		assert.equal(await window.page.locator('main i').count(), 0);
@@ -117,7 +117,7 @@ describe('graph view', () => {
 		const { window } = await overviewOf(definitionWithLayers({ ui: ['app'] }));
 		await arranged(window);
 		await tapNode(window, 'ui');
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.page.url(), `${origin}/overview`);
 		await window.close();
 	});

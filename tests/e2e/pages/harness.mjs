@@ -7,6 +7,10 @@
 //   await harness.pageScript();  // { script }, posting through window.__corvanePost
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
+import { within } from './waiting.mjs';
+
+// Generous: a command scans a workspace, and the machine may be loaded.
+const replyTimeout = 60_000;
 
 export function startHarness(binary) {
 	const child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'inherit'] });
@@ -19,20 +23,21 @@ export function startHarness(binary) {
 	});
 	const exited = new Promise((resolve) => child.once('exit', resolve));
 
-	function request(fields) {
+	function request(description, fields) {
 		const id = nextId++;
-		return new Promise((resolve) => {
+		const reply = new Promise((resolve) => {
 			pending.set(id, resolve);
 			child.stdin.write(JSON.stringify({ id, ...fields }) + '\n');
 		});
+		return within(`the harness's reply to ${description}`, reply, { timeout: replyTimeout });
 	}
 
 	return {
 		invoke: (name, args, bytes) =>
-			request(bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
-		asset: (path) => request({ op: 'asset', path }),
-		message: (text) => request({ op: 'message', text }),
-		pageScript: () => request({ op: 'page_script' }),
+			request(name, bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
+		asset: (path) => request(`the asset ${path}`, { op: 'asset', path }),
+		message: (text) => request(`the bridge message ${text}`, { op: 'message', text }),
+		pageScript: () => request('the page script', { op: 'page_script' }),
 		async stop() {
 			child.stdin.end();
 			await exited;

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { followMenu, openWorkspace, startApp, storedNotice, waitUntil } from './app.mjs';
+import { followMenu, openWorkspace, startApp, storedNotice, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace, waitForStored } from './workspace_fixture.mjs';
 
 let app;
@@ -104,7 +104,7 @@ describe('layer cards', () => {
 		const card = await openCard(window, 0);
 		await card.getByLabel('The name of the layer').fill(' renamed ');
 		await card.getByRole('button', { name: 'Delete' }).click();
-		await waitUntil(() => window.callsOf('save_architecture_config').length === 2);
+		await waitFor('the rename and the deletion to be saved', () => window.callsOf('save_architecture_config').length === 2);
 		await waitForStored(workspace, (definition) => [layerNames(definition), rulePairs(definition)], [
 			['base'],
 			['base>base']
@@ -150,6 +150,7 @@ describe('layer cards', () => {
 		const card = await openCard(window, 1);
 		await card.getByRole('button', { name: 'Take core out of the layer' }).click();
 		await window.page.getByRole('heading', { name: 'Packages without layer (1)' }).waitFor();
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		assert.deepEqual(readDefinition(workspace).layers[1].packages, ['core']);
 		await window.close();
@@ -199,6 +200,7 @@ describe('creating layers', () => {
 			await runTemplate(window, 'Horizontal Layers', 3);
 			await runTemplate(window, 'Clean Architecture');
 		}
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0, 'templates store nothing themselves');
 		await saveOnce(window);
 
@@ -301,6 +303,7 @@ describe('packages without layer', () => {
 		const card = await openCard(window, 1);
 		await card.getByRole('button', { name: 'Take app out of the layer' }).waitFor();
 
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		assert.deepEqual(readDefinition(workspace).layers.map((layer) => layer.packages), [[], []]);
 		await page.locator('#savebtn').click();

@@ -1,7 +1,7 @@
 // The workspace overview: its four counts and where each card leads.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
 let app;
@@ -77,9 +77,9 @@ describe('overview', () => {
 		assert.equal((await cardValues(window))['Rule Violations'], 0);
 
 		await card(window, 'Rule Violations').hover();
-		await waitUntil(() => window.callsOf('validation_handler').length === 1);
-		await waitUntil(() => readDefinition(workspace).rule_violations.length === 1);
-		await window.page.waitForTimeout(200);
+		await waitFor('the validation to be called', () => window.callsOf('validation_handler').length === 1);
+		await waitFor('the violation to be stored', () => readDefinition(workspace).rule_violations.length === 1);
+		await window.settled();
 		assert.equal((await cardValues(window))['Rule Violations'], 0);
 		assert.equal(window.page.url(), `${origin}/overview`);
 		await window.close();

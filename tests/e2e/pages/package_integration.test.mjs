@@ -64,6 +64,7 @@ describe('package integration page', () => {
 
 		await section(window, 'Integrated').getByRole('searchbox').fill('A');
 		assert.deepEqual(await rowNames(window, 'Integrated'), ['app']);
+		await window.settled();
 		assert.deepEqual(readDefinition(workspace).packages, definition.packages, 'integrating stores nothing');
 
 		await window.page.locator('#savebtn').click();

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { chooseCrate, openWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { arranged, drawn } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace, manyModules, readDefinition } from './workspace_fixture.mjs';
 
@@ -71,7 +71,7 @@ describe('package page', () => {
 		assert.deepEqual(await crumbs.allTextContents(), ['Packages', 'app']);
 		// The second crumb is the page shown: following it runs no loader.
 		await crumbs.nth(1).getByRole('link').click();
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.callsOf('handle_metric_request').length, 1);
 		await crumbs.nth(0).getByRole('link').click();
 		await window.page.waitForURL(`${origin}/packages`);
@@ -184,7 +184,10 @@ describe('single-crate page', () => {
 		await description.fill('A tool');
 		await focus.selectOption({ label: 'Business' });
 		await drawer(window).getByRole('button', { name: 'Save' }).click();
-		await waitUntil(() => window.consoleLines.includes('Save functionality for single crates not implemented yet'));
+		await waitFor('the drawer to log that it stores nothing', () =>
+			window.consoleLines.includes('Save functionality for single crates not implemented yet')
+		);
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		assert.equal(existsSync(join(crate, 'architecture-def.json')), false);
 		await window.close();
@@ -199,7 +202,8 @@ describe('single-crate page', () => {
 		const graph = JSON.parse((await app.harness.invoke('handle_single_crate_graph_request', { path: crate })).body);
 		const edgeCount = graph.cytoscape_data.edges.length;
 		// The edges come a few hundred a frame after the nodes are placed.
-		await waitUntil(async () => (await drawn(window)).edges.length === edgeCount, 30000);
+		const allEdgesDrawn = async () => (await drawn(window)).edges.length === edgeCount;
+		await waitFor(`all ${edgeCount} edges to be drawn`, allEdgesDrawn, { timeout: 30000 });
 		const { nodes } = await drawn(window);
 		assert.deepEqual(
 			nodes.map((node) => node.id).sort(),

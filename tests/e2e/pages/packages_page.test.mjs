@@ -36,7 +36,7 @@ describe('packages page', () => {
 		assert.equal(shown.edges.length, 2);
 
 		await tapNode(window, 'domain');
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.page.url(), `${origin}/packages`);
 		assert.equal(window.callsOf('handle_metric_request').length, 0);
 		await tapNode(window, 'mid');
@@ -159,6 +159,7 @@ describe('planned packages', () => {
 		await window.page.getByRole('heading', { name: 'Planned Packages (1)' }).waitFor();
 		assert.deepEqual(await cards(window).locator('span').allTextContents(), ['gateway']);
 		await create(window, dialog, 'twin', ['mid', 'app']);
+		await window.settled();
 		assert.deepEqual(readDefinition(workspace).planned_packages, []);
 
 		await window.page.locator('#savebtn').click();

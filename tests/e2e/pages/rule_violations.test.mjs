@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { followMenu, openWorkspace, origin, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
+import { followMenu, openWorkspace, origin, startApp, storedNotice, tableCells, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace } from './workspace_fixture.mjs';
 
 let app;
@@ -52,7 +52,8 @@ describe('rule-violation page', () => {
 		await allow.click();
 		await save.arrived;
 		await allow.click();
-		await waitUntil(() => window.alerts.length === 1);
+		await waitFor('the alert of a rule that exists', () => window.alerts.length === 1);
+		await window.settled();
 		assert.deepEqual(window.alerts, [duplicateAlert]);
 		assert.equal(window.callsOf('save_architecture_config').length, 1);
 
@@ -101,7 +102,8 @@ describe('rule-violation page', () => {
 		const { window, expected } = await afterManifestLost('validation_handler');
 
 		await window.page.getByRole('button', { name: 'Validate' }).click();
-		await waitUntil(() => window.alerts.length === 1);
+		await waitFor("the alert with the command's text", () => window.alerts.length === 1);
+		await window.settled();
 		assert.deepEqual(window.alerts, [expected]);
 		assert.equal(await window.page.getByText('1 rule violations found!').count(), 1);
 		assert.equal((await tableCells(window)).length, 1);
@@ -116,6 +118,7 @@ describe('rule-violation page', () => {
 		const dialog = window.page.getByRole('dialog');
 		await dialog.getByText('Failed to save the changes.').waitFor();
 		assert.equal((await dialog.locator('p').textContent()).trim(), expected);
+		await window.settled();
 		assert.equal(window.callsOf('validation_handler').length, 1, 'only the loader validated');
 		assert.equal((await tableCells(window)).length, 1);
 		await dialog.getByRole('button', { name: 'Close' }).click();

@@ -1,7 +1,7 @@
 // The rules page: the rules created in the dialog and deleted from the table.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, startApp, storedNotice, tableCells, waitUntil } from './app.mjs';
+import { openWorkspace, startApp, storedNotice, tableCells, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, twoLayerWorkspace } from './workspace_fixture.mjs';
 
 const duplicateAlert = 'This rule already exists.';
@@ -59,7 +59,8 @@ describe('rules page', () => {
 		await again.getByLabel('From').selectOption('ui');
 		await again.getByLabel('To').selectOption('base');
 		await again.getByRole('button', { name: 'Create' }).click();
-		await waitUntil(() => window.alerts.length === 1);
+		await waitFor('the alert of a rule that exists', () => window.alerts.length === 1);
+		await window.settled();
 		assert.deepEqual(window.alerts, [duplicateAlert]);
 		assert.equal(window.callsOf('save_architecture_config').length, 1);
 		// The refused choices stay.
@@ -80,6 +81,7 @@ describe('rules page', () => {
 			const window = await openRules(twoLayerWorkspace());
 			await create(window, from, to);
 			await window.page.getByText('There are no rules defined yet.').waitFor();
+			await window.settled();
 			assert.equal(window.callsOf('save_architecture_config').length, 0);
 			await window.close();
 		}
@@ -92,6 +94,7 @@ describe('rules page', () => {
 		await dialog.getByRole('button', { name: 'Create' }).click();
 		await dialog.waitFor({ state: 'hidden' });
 		await window.page.getByText('There are no rules defined yet.').waitFor();
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		await window.close();
 	});
@@ -116,6 +119,7 @@ describe('rules page', () => {
 			['ui', 'base'],
 			['<b>ghost</b>', 'ui']
 		]);
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		assert.deepEqual(readDefinition(workspace).rules, rules);
 

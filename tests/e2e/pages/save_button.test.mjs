@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { openWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { loadPageModule } from './page_module.mjs';
 import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -65,11 +65,11 @@ describe('save button', () => {
 		await save.click();
 		await first.arrived;
 		await save.click();
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 1, 'the second save waits');
 
 		first.open();
-		await waitUntil(() => window.callsOf('save_architecture_config').length === 2);
+		await waitFor('the second save to be sent', () => window.callsOf('save_architecture_config').length === 2);
 		await window.page.getByText(notice).waitFor();
 		await window.close();
 	});
@@ -121,7 +121,7 @@ describe('pressing the save button from page code', () => {
 		assert.equal(await window.page.locator('#savebtn').count(), 0);
 		await loadPageModule(window.page, pressModule);
 		await press(window);
-		await window.page.waitForTimeout(300);
+		await window.settled();
 		assert.equal(window.callsOf('save_architecture_config').length, 0);
 		// The overview's graph shows a status of its own while it lays out.
 		assert.equal(await window.page.getByText(notice).count(), 0);

@@ -1,7 +1,7 @@
 // The start page: choosing a workspace or a single crate.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { chooseCrate, chooseWorkspace, origin, startApp, waitFor, within } from './app.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
 const crateAlert =
@@ -51,7 +51,7 @@ describe('start page', () => {
 		for (const card of [/Cargo Workspace/, /Single Crate/]) {
 			window.answer('dialog.open', () => null);
 			await window.page.getByRole('button', { name: card }).click();
-			await window.page.waitForTimeout(200);
+			await window.settled();
 			assert.equal(window.page.url(), `${origin}/`);
 		}
 		assert.equal(window.callsOf('get_package_name').length, 0);
@@ -69,7 +69,7 @@ describe('start page', () => {
 		const window = await app.openWindow();
 		await chooseCrate(window, folder);
 
-		await waitUntil(() => window.alerts.length === 1);
+		await waitFor('the alert', () => window.alerts.length === 1);
 		assert.equal(window.alerts[0], `${crateAlert}\n\nDetails: ${expected.error}`);
 		assert.ok(window.consoleLines.some((line) => line.startsWith('Failed to get package name:')));
 		assert.equal(window.page.url(), `${origin}/`);
@@ -102,8 +102,11 @@ describe('command bridge', () => {
 			['{ path: -0.25 }', 'invalid type: floating point `-0.25`, expected a string']
 		];
 		for (const [args, detail] of cases) {
-			const rejection = await window.page.evaluate(
-				`window.__CORVANE__.invoke('get_architecture_config', ${args}).then(() => 'resolved', (text) => text)`
+			const rejection = await within(
+				`the reply to get_architecture_config with ${args}`,
+				window.page.evaluate(
+					`window.__CORVANE__.invoke('get_architecture_config', ${args}).then(() => 'resolved', (text) => text)`
+				)
 			);
 			assert.equal(rejection, prefix + detail, args);
 		}

@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
-import { waitUntil } from './app.mjs';
+import { waitFor } from './waiting.mjs';
 
 const made = [];
 process.on('exit', () => made.forEach((folder) => rmSync(folder, { recursive: true, force: true })));
@@ -56,7 +56,9 @@ export function readDefinition(root) {
 // definition, e.g. `await waitForStored(root, (d) => d.rules, [])`.
 export async function waitForStored(root, pick, expected) {
 	const matches = () => isDeepStrictEqual(pick(readDefinition(root)), expected);
-	await waitUntil(matches).catch(() => assert.deepEqual(pick(readDefinition(root)), expected));
+	await waitFor('a save to store the expected part of the definition', matches).catch(() =>
+		assert.deepEqual(pick(readDefinition(root)), expected)
+	);
 }
 
 // modules: module path ("net::http") -> the module paths it uses.

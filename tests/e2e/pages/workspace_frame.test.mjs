@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitUntil } from './app.mjs';
+import { chooseWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
 let app;
@@ -104,6 +104,7 @@ describe('navigation menu', () => {
 			await window.page.waitForURL(`${origin}${path}`);
 			assert.deepEqual(await activeEntries(window), [entry], path);
 		}
+		await window.settled();
 		assert.equal(window.callsOf('get_architecture_config').length, 1);
 		assert.equal(
 			window.callsOf('scan_codebase').length,
@@ -119,7 +120,8 @@ describe('navigation menu', () => {
 		await window.page.waitForURL(`${origin}/overview`);
 		assert.equal(window.callsOf('validation_handler').length, 0);
 		await menuEntry(window, 'Rule Violations', 'Insights').hover();
-		await waitUntil(() => window.callsOf('validation_handler').length === 1);
+		await waitFor('the validation that the resting pointer starts', () => window.callsOf('validation_handler').length === 1);
+		await window.settled();
 		assert.deepEqual(window.callsOf('validation_handler')[0].args, { path: workspace });
 		assert.equal(window.page.url(), `${origin}/overview`);
 		// Following the link now uses the preloaded outcome.

@@ -4,16 +4,19 @@
 // the base. The base lies a few folders deep in a temporary folder, and a
 // pattern is expanded only while it cannot climb out of it ("." and ".."
 // come only from names that begin with a dot) nor start at "/", so fuzzing
-// never walks the machine's own folders.
+// never walks the machine's own folders. The pattern's normal spelling names
+// the same paths, once canonical.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "fuzz/support/fuzz_check.hpp"
+#include "platform/fs/canonical.hpp"
 #include "platform/fs/glob.hpp"
 #include "platform/text/utf8.hpp"
 #include "support/temporary_folder.hpp"
@@ -68,6 +71,12 @@ void check_syntax_error(std::string_view pattern, const Error& error) {
     fuzz_check(position < text::decode_utf8_lossy(pattern).size(), "a syntax error outside the pattern");
 }
 
+std::set<std::string> resolved(const std::vector<std::string>& paths) {
+    std::set<std::string> set;
+    for (const std::string& path : paths) set.insert(fs::comparable_path(fs::canonical_or_unchanged(path)));
+    return set;
+}
+
 }  // namespace
 }  // namespace corvane::fuzz
 
@@ -81,9 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!fuzz::stays_below_base(pattern)) return 0;
     const std::string& base = fuzz::base();
-    for (const std::string& path : glob->expand(base)) {
+    const std::vector<std::string> paths = glob->expand(base);
+    for (const std::string& path : paths) {
         fuzz::fuzz_check(path == base || path.rfind(base + "/", 0) == 0, "a path outside the base");
         fuzz::fuzz_check(fuzz::exists(path), "a path that does not exist");
     }
+    auto normal = fs::Glob::compile(fs::Glob::normal_spelling(pattern));
+    fuzz::fuzz_check(normal.ok(), "a normal spelling that does not compile");
+    fuzz::fuzz_check(fuzz::resolved(normal->expand(base)) == fuzz::resolved(paths),
+                     "a normal spelling that names other paths");
     return 0;
 }

@@ -1,14 +1,18 @@
 #include "infra/persistence/definition_file.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
 #include "support/sample_definitions.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/unprivileged.hpp"
 
 namespace corvane {
 namespace {
@@ -19,6 +23,13 @@ using testing::TemporaryFolder;
 const std::string empty_definition =
     "{\n  \"layers\": [],\n  \"packages\": [],\n  \"rules\": [],\n  \"planned_packages\": [],\n"
     "  \"domains\": [],\n  \"rule_violations\": [],\n  \"decisions\": []\n}";
+
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct Workspace {
     TemporaryFolder folder;
@@ -131,6 +142,108 @@ TEST(DefinitionFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFile) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(workspace.path())) ++entries;
     EXPECT_EQ(entries, 2);  // Cargo.toml and the definition
+}
+
+// A definition whose indented form is `size` bytes.
+ArchitectureConfig definition_of_size(std::size_t size) {
+    ArchitectureConfig config;
+    config.decisions = {{"large", ""}};
+    const std::size_t base = write_config_pretty(config).size();
+    config.decisions[0].description.assign(size - base, 'x');
+    return config;
+}
+
+// What the read takes is written, and what it would refuse is not: the old
+// file stays exactly as it was and no temporary file is left.
+TEST(DefinitionFile, SaveRefusesAFileItsReadWouldRefuse) {
+    Workspace workspace;
+    ASSERT_TRUE(save_config(sample_definition(), workspace.path()));
+    const std::string before = workspace.folder.read("architecture-def.json");
+
+    ArchitectureConfig config = definition_of_size(definition_size_limit + 1);
+    auto refused = save_config(config, workspace.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "the definition was not written: its file would be " +
+                                           std::to_string(definition_size_limit + 1) +
+                                           " bytes, larger than the limit of 64 MiB");
+    auto violations =
+        save_rule_violations({{"a", "L1", "b", std::string(definition_size_limit, 'x')}}, workspace.path());
+    ASSERT_FALSE(violations);
+    EXPECT_TRUE(violations.error().message.starts_with(
+        "Failed to save config: the definition was not written: its file would be "))
+        << violations.error().message;
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), before);
+    EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));
+
+    config.decisions[0].description.pop_back();
+    ASSERT_TRUE(save_config(config, workspace.path()));
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(*loaded, config);
+}
+
+// Temporary files left by writes that were killed, or shipped in a copy of
+// the workspace, neither make the first load nor a save fail; those of
+// other processes go when a write begins.
+TEST(DefinitionFile, LeftOverTemporaryFilesNeverStopAWrite) {
+    Workspace workspace;
+    const std::string own_start = ".architecture-def.json." + std::to_string(::getpid()) + ".";
+    std::vector<std::string> kept{"Cargo.toml", "architecture-def.json"};
+    for (int number = 0; number < 256; ++number) {
+        kept.push_back(own_start + std::to_string(number) + ".tmp");
+        workspace.folder.write(kept.back(), "{}");
+    }
+    workspace.folder.write(".architecture-def.json.4194303.0.tmp", "{\"layers\": [");
+
+    auto loaded = load_config(workspace.path());
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), empty_definition);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries_of(workspace.path()), kept);
+
+    workspace.folder.write(".architecture-def.json.4194303.1.tmp", "{}");
+    auto saved = save_config(sample_definition(), workspace.path());
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(workspace.folder.read("architecture-def.json"), write_config_pretty(sample_definition()));
+    EXPECT_EQ(entries_of(workspace.path()), kept);
+}
+
+// As a user whom the system refuses what it refuses: a definition that the
+// user could not open for writing stays as it is, and one in a folder that
+// takes no new file is written in place.
+TEST(DefinitionFile, SaveFollowsTheUsersRightsOnTheFile) {
+    struct Case {
+        const char* label;
+        mode_t folder_mode;
+        mode_t file_mode;
+        const char* error;  // "" when the save succeeds
+    };
+    const Case cases[] = {
+        {"read-only definition", 0755, 0444, "Permission denied (os error 13)"},
+        {"writable definition in a read-only folder", 0555, 0644, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Workspace workspace;
+        ASSERT_TRUE(save_config(ArchitectureConfig{}, workspace.path()));
+        const std::string file = workspace.folder.path_of("architecture-def.json");
+        ASSERT_TRUE(testing::hand_to_unprivileged_user(workspace.path()));
+        ASSERT_TRUE(testing::hand_to_unprivileged_user(file));
+        workspace.folder.set_mode("architecture-def.json", c.file_mode).set_mode("", c.folder_mode);
+
+        const std::string seen = testing::run_unprivileged([&] {
+            auto saved = save_config(sample_definition(), workspace.path());
+            return saved ? std::string("saved") : saved.error().message;
+        });
+        if (seen == testing::could_not_drop_privileges) GTEST_SKIP() << seen;
+        EXPECT_EQ(seen, *c.error ? c.error : "saved");
+        EXPECT_EQ(workspace.folder.read("architecture-def.json"),
+                  *c.error ? empty_definition : write_config_pretty(sample_definition()));
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.file_mode);
+        EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));
+    }
 }
 
 TEST(DefinitionFile, SavedViolationsReplaceOnlyTheirList) {

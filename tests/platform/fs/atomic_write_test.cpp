@@ -1,7 +1,12 @@
 #include "platform/fs/atomic_write.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/unprivileged.hpp"
 
 namespace corvane::fs {
 namespace {
@@ -165,6 +172,199 @@ TEST(WriteFileAtomically, TemporaryFileIsPrivateUntilComplete) {
     EXPECT_EQ(mode_of(folder.path_of("shared.json")), 0644u);
     EXPECT_GT(seen_incomplete, 0) << "the watcher never saw a write under way";
     EXPECT_EQ(seen_open_to_others, 0);
+}
+
+// Entries named like this process's own temporary files, as a copy of a
+// folder may hold them: the write takes another name and leaves them be.
+TEST(WriteFileAtomically, TakenTemporaryNamesNeverStopAWrite) {
+    for (IfExists if_exists : {IfExists::replace, IfExists::fail, IfExists::replace_regular_file}) {
+        TemporaryFolder folder;
+        // The process's numbering starts at 0, and a test run alone has made
+        // few writes before this one.
+        const std::string start = ".target." + std::to_string(::getpid()) + ".";
+        std::vector<std::string> entries{"target"};
+        for (int number = 0; number < 1024; ++number) {
+            entries.push_back(start + std::to_string(number) + ".tmp");
+            if (number % 2 == 0) folder.write(entries.back(), "left over");
+            if (number % 2 == 1) folder.make_folder(entries.back());
+        }
+        auto written = write_file_atomically(folder.path_of("target"), "new", if_exists);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(folder.read("target"), "new");
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries_of(folder.path()), entries);
+    }
+}
+
+// Left-overs of writes of other processes go when the next write of the
+// same file begins; whatever a write may still use, or is not
+// unmistakably such a left-over, stays.
+TEST(WriteFileAtomically, RemovesOnlyTheTemporaryFilesThatNoWriteHolds) {
+    struct Entry {
+        std::string name;
+        const char* kind;
+        bool removed;
+    };
+    const std::string own_pid = std::to_string(::getpid());
+    const std::vector<Entry> entries{
+        {".architecture-def.json.4194303.0.tmp", "file", true},  // a killed write
+        {".architecture-def.json.1.12.tmp", "file", true},
+        {".architecture-def.json.17.3.tmp", "held file", false},  // a write under way
+        {".architecture-def.json." + own_pid + ".3.tmp", "file", false},
+        {".architecture-def.json.17.4.tmp", "link", false},
+        {".architecture-def.json.17.5.tmp", "folder", false},
+        {".architecture-def.json.17.6.tmp", "fifo", false},
+        {".architecture-def.json.17.7.tmp", "file of another user", false},
+        {".architecture-def.json.17.x.tmp", "file", false},
+        {".architecture-def.json.17.tmp", "file", false},
+        {".architecture-def.json..8.tmp", "file", false},
+        {".architecture-def.json.17.9.tmp.bak", "file", false},
+        {"architecture-def.json.17.10.tmp", "file", false},
+        {".other.json.17.11.tmp", "file", false},
+    };
+    for (IfExists if_exists : {IfExists::replace, IfExists::fail}) {
+        TemporaryFolder folder;
+        if (if_exists == IfExists::replace) folder.write("architecture-def.json", "old");
+        folder.write("elsewhere", "precious");
+        std::vector<std::string> kept{"architecture-def.json", "elsewhere"};
+        int held = -1;
+        for (const Entry& entry : entries) {
+            const std::string kind = entry.kind;
+            if (kind == "file of another user" && ::getuid() != 0) continue;  // none to hand it to
+            if (kind == "link") folder.link(entry.name, "elsewhere");
+            if (kind == "folder") folder.make_folder(entry.name);
+            if (kind == "fifo") folder.fifo(entry.name);
+            if (kind != "link" && kind != "folder" && kind != "fifo") folder.write(entry.name, "left over");
+            if (kind == "file of another user") {
+                ASSERT_EQ(::chown(folder.path_of(entry.name).c_str(), 65534, 65534), 0);
+            }
+            if (kind == "held file") {
+                held = ::open(folder.path_of(entry.name).c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            }
+            if (!entry.removed) kept.push_back(entry.name);
+        }
+        auto written = write_file_atomically(folder.path_of("architecture-def.json"), "new", if_exists);
+        ::close(held);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(folder.read("architecture-def.json"), "new");
+        EXPECT_EQ(folder.read("elsewhere"), "precious");
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(entries_of(folder.path()), kept);
+    }
+}
+
+// Two processes write one file over and over, each removing left-overs as
+// it begins: neither ever removes a temporary file the other is writing.
+TEST(WriteFileAtomically, WritesOfTwoProcessesNeverRemoveEachOthersFiles) {
+    TemporaryFolder folder;
+    const std::string path = folder.path_of("shared.json");
+    const std::string content(std::size_t{256} << 10, 'x');
+    auto write_rounds = [&] {
+        std::string failures;
+        for (int round = 0; round < 200; ++round) {
+            auto written = write_file_atomically(path, content, IfExists::replace);
+            if (!written) failures += written.error().message + "; ";
+        }
+        return failures;
+    };
+    testing::ChildProcess other(write_rounds);
+    const std::string own_failures = write_rounds();
+    EXPECT_EQ(own_failures, "");
+    EXPECT_EQ(other.finish(), "");
+    EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"shared.json"});
+}
+
+// As a user whom the system refuses what it refuses: a file that this user
+// could not open for writing is never replaced, and a writable file in a
+// folder that takes no new file is written in place.
+TEST(WriteFileAtomically, FollowsTheUsersRightsOnTheFileAsWellAsOnTheFolder) {
+    struct Case {
+        const char* label;
+        mode_t folder_mode;
+        const char* entry;  // what "target" is before the write
+        mode_t file_mode;
+        IfExists if_exists;
+        const char* error;  // "" when the write succeeds
+    };
+    const char* denied = "Permission denied (os error 13)";
+    const Case cases[] = {
+        {"writable file", 0755, "file", 0640, IfExists::replace, ""},
+        {"read-only file", 0755, "file", 0444, IfExists::replace, denied},
+        {"read-only file, regular files only", 0755, "file", 0444, IfExists::replace_regular_file, denied},
+        {"link to a read-only file", 0755, "link", 0444, IfExists::replace, denied},
+        {"read-only file in a read-only folder", 0555, "file", 0444, IfExists::replace, denied},
+        {"writable file in a read-only folder", 0555, "file", 0640, IfExists::replace, ""},
+        {"same, regular files only", 0555, "file", 0640, IfExists::replace_regular_file, ""},
+        {"link in a read-only folder", 0555, "link", 0640, IfExists::replace, denied},
+        {"new file in a read-only folder", 0555, "none", 0, IfExists::replace, denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder folder;
+        const std::string entry = c.entry;
+        folder.make_folder("w").write("elsewhere", "precious");
+        if (entry == "file") folder.write("w/target", "old");
+        if (entry == "link") folder.link("w/target", folder.path_of("elsewhere"));
+        const std::string file = entry == "link" ? "elsewhere" : "w/target";
+        ASSERT_TRUE(testing::hand_to_unprivileged_user(folder.path_of("w")));
+        if (entry != "none") {
+            ASSERT_TRUE(testing::hand_to_unprivileged_user(folder.path_of(file)));
+            folder.set_mode(file, c.file_mode);
+        }
+        folder.set_mode("w", c.folder_mode);
+        const std::string target = folder.path_of("w/target");
+
+        const std::string seen = testing::run_unprivileged([&] {
+            auto written = write_file_atomically(target, "new", c.if_exists);
+            return written ? std::string("written") : written.error().message;
+        });
+        if (seen == testing::could_not_drop_privileges) GTEST_SKIP() << seen;
+        EXPECT_EQ(seen, *c.error ? c.error : "written");
+        if (entry != "none") {
+            EXPECT_EQ(folder.read(file), *c.error ? (entry == "link" ? "precious" : "old") : "new");
+            EXPECT_EQ(mode_of(folder.path_of(file)), c.file_mode);
+        }
+        EXPECT_EQ(entries_of(folder.path_of("w")),
+                  entry == "none" ? std::vector<std::string>{} : std::vector<std::string>{"target"});
+    }
+}
+
+// A folder marked immutable takes no new entry, even from root, while the
+// files in it may still be written.
+TEST(WriteFileAtomically, WritesInPlaceInAnImmutableFolder) {
+    TemporaryFolder folder;
+    folder.write("w/target", "old").set_mode("w/target", 0640);
+    class ImmutableFolder {
+    public:
+        explicit ImmutableFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+            int flags = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
+            flags |= FS_IMMUTABLE_FL;
+            marked_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ~ImmutableFolder() {
+            int flags = 0;
+            if (marked_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd_);
+        }
+        bool marked() const { return marked_; }
+
+    private:
+        int fd_;
+        bool marked_ = false;
+    };
+    const ImmutableFolder immutable(folder.path_of("w"));
+    if (!immutable.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder immutable";
+
+    auto written = write_file_atomically(folder.path_of("w/target"), "new", IfExists::replace);
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(folder.read("w/target"), "new");
+    EXPECT_EQ(mode_of(folder.path_of("w/target")), 0640u);
+    EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
 }
 
 }  // namespace

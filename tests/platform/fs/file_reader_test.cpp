@@ -1,10 +1,14 @@
 #include "platform/fs/file_reader.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "support/child_process.hpp"
+#include "support/open_watch.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane::fs {
@@ -86,6 +90,62 @@ TEST(ReadFile, HoldsItsLimitOnAFileThatReportsNoSize) {
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().message, "the file is larger than the limit of 1 MiB");
     }
+}
+
+// Opening a FIFO or a device for reading acts by itself (a FIFO's writer
+// goes on, a serial port resets its board), so none is ever opened so; the
+// watch sees every open for reading, and none of a path only examined.
+TEST(ReadFile, RefusesAFifoWithoutOpeningIt) {
+    TemporaryFolder tree;
+    tree.fifo("pipe").link("linked.rs", "pipe").write("plain", "text");
+    testing::OpenWatch watch({tree.path_of("pipe"), tree.path_of("plain")});
+    if (!watch.usable()) GTEST_SKIP() << watch.reason();
+    for (const char* name : {"pipe", "linked.rs"}) {
+        for (const auto& read : read_every_way(tree.path_of(name), no_limit_here)) {
+            ASSERT_FALSE(read) << name;
+            EXPECT_EQ(read.error().message, "not a regular file") << name;
+        }
+    }
+    for (const auto& read : read_every_way(tree.path_of("plain"), no_limit_here)) EXPECT_EQ(read.value(), "text");
+    EXPECT_EQ(watch.opens(), (std::vector<int>{0, 3}));
+}
+
+TEST(ReadFile, KeepsTheSystemsTextsForWhatItCannotOpen) {
+    TemporaryFolder tree;
+    tree.make_folder("folder").write("file").link("dangling", "nowhere");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"folder", "Is a directory (os error 21)"},
+        {"missing", "No such file or directory (os error 2)"},
+        {"dangling", "No such file or directory (os error 2)"},
+        {"file/below", "Not a directory (os error 20)"},
+    };
+    for (const auto& [name, expected] : cases) {
+        for (const auto& read : read_every_way(tree.path_of(name), no_limit_here)) {
+            ASSERT_FALSE(read) << name;
+            EXPECT_EQ(read.error().message, expected) << name;
+        }
+    }
+}
+
+// A file is reopened for reading through /proc; a child with an empty /proc
+// of its own shows that reads still work, and still refuse a FIFO, without it.
+TEST(ReadFile, ReadsWithoutProc) {
+    TemporaryFolder tree;
+    tree.write("plain", "text").fifo("pipe");
+    std::string seen = testing::run_in_child([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return "skip: no mount namespace";
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are shared";
+        if (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) return "skip: cannot hide /proc";
+        std::string text;
+        for (const char* name : {"plain", "pipe"}) {
+            for (const auto& read : read_every_way(tree.path_of(name), no_limit_here))
+                text += (read ? *read : "error " + read.error().message) + "\n";
+        }
+        return text;
+    });
+    if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "text\ntext\ntext\nerror not a regular file\nerror not a regular file\nerror not a regular file\n");
 }
 
 }  // namespace

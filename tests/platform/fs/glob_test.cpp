@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/canonical.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -71,6 +72,74 @@ TEST(Glob, ExpandsPatternsBelowTheBase) {
 // Many path texts reach one folder through ".", ".." and links to a parent;
 // each folder is searched once per component, so long patterns end at once
 // (they took time exponential in their length), naming the same files.
+TEST(Glob, NormalSpellingLeavesOutOnlyWhatNamesNothing) {
+    struct Case {
+        const char* pattern;
+        const char* spelling;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"crates/**", "crates/**"},
+             {"", ""},
+             {"/", "/"},
+             {".", ""},
+             {"./crates/**", "crates/**"},
+             {".//crates/**", "crates/**"},
+             {"crates/./**", "crates/**"},
+             {"crates//**", "crates/**"},
+             {"././/./crates/././*/./x?", "crates/*/x?"},
+             {"crates/*/", "crates/*/"},
+             {"crates/*/.", "crates/*/"},
+             {"crates/*//", "crates/*/"},
+             {"crates/*/./", "crates/*/"},
+             {"//crates/./*", "/crates/*"},
+             {"/./crates/*", "/crates/*"},
+             // Kept: what follows "**" is matched against names.
+             {"crates/**/.", "crates/**/."},
+             {"crates/**//x", "crates/**//x"},
+             {"crates/**/./x", "crates/**/./x"},
+             {"crates/**/././x", "crates/**/./x"},
+             {"crates/**/", "crates/**/"},
+             {"crates/**//", "crates/**//"},
+             // Kept: "..", dots within a name, and wildcards.
+             {"../crates/*", "../crates/*"},
+             {"crates/../*", "crates/../*"},
+             {"crates/.*", "crates/.*"},
+             {"crates/.a/*", "crates/.a/*"},
+             {"crates/[.]/*", "crates/[.]/*"},
+         }) {
+        EXPECT_EQ(Glob::normal_spelling(c.pattern), c.spelling) << c.pattern;
+    }
+}
+
+// Whatever the tree, a pattern and its normal spelling name the same paths,
+// once canonical: the workspace scan expands only one of them.
+TEST(Glob, APatternAndItsNormalSpellingNameTheSamePaths) {
+    TemporaryFolder tree;
+    tree.make_folder("crates/a/x").make_folder("crates/b").write("crates/c.rs").write("crates/b/x");
+    tree.link("crates/up", "..").link("crates/to_a", "a").link("crates/dangling", "nowhere");
+    tree.link("crates/to_file", "c.rs").make_folder(".hidden/x");
+    auto resolved = [&](std::string_view pattern) {
+        std::set<std::string> paths;
+        Result<Glob> glob = Glob::compile(pattern);
+        if (!glob) return paths;
+        for (const std::string& path : glob->expand(tree.path()))
+            paths.insert(comparable_path(canonical_or_unchanged(path)));
+        return paths;
+    };
+    for (const char* pattern :
+         {"./crates/*", "crates//*", "crates/./*/.", "crates/*/./x", "crates/*/.//", "./*/./*/", "crates/?/.",
+          "./crates/**", "crates/./**/x", "crates/**/./x", "crates/**//x", "crates/**/.", ".//**/x", "crates/*/./..",
+          "crates/./up/./*", "crates/to_*/.", "crates/to_*", "./.*/x", tree.path().c_str()}) {
+        std::string absolute = tree.path() + "/./" + pattern;
+        for (const std::string& written : {std::string(pattern), absolute + "/*"}) {
+            std::set<std::string> as_written = resolved(written);
+            EXPECT_EQ(resolved(Glob::normal_spelling(written)), as_written) << written;
+        }
+    }
+    EXPECT_FALSE(resolved("crates/./*/.").empty());
+    EXPECT_TRUE(resolved("crates/**/./x").empty());
+}
+
 TEST(Glob, LongPatternsThroughDotsAndLinkLoopsStayFast) {
     TemporaryFolder tree;
     tree.make_folder("crates/a").make_folder(".hidden").link("crates/loop", "..").link("link", "crates");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/persistence/definition_file.hpp"
 #include "model/config_json.hpp"
 #include "services/workspace/rule_validation.hpp"
@@ -77,6 +78,30 @@ TEST(DependencyRefresh, ScanFailureLeavesTheDefinitionAsItWas) {
     EXPECT_EQ(update_package_deps_in_config(workspace.path()).error().message, no_workspace);
     EXPECT_EQ(validate_rules(workspace.path()).error().message, no_workspace);
     EXPECT_EQ(workspace.read("architecture-def.json"), stored);
+}
+
+// A stored definition just under the read's limit that the refreshed lists
+// would take over it: the validation writes nothing and says why.
+TEST(DependencyRefresh, DefinitionThatWouldOutgrowTheReadLimitIsNotWritten) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"ui\", \"core\"]\n")
+        .package("ui", "ui", {"core = { path = \"../core\" }"})
+        .package("core", "core");
+    ArchitectureConfig config;
+    config.packages = {package("ui", {})};
+    config.decisions = {{"large", ""}};
+    config.decisions[0].description.assign(definition_size_limit - write_config_pretty(config).size() - 8, 'x');
+    ASSERT_TRUE(save_config(config, workspace.path()));
+    config = {};
+    const std::string stored = workspace.read("architecture-def.json");
+
+    auto validated = validate_rules(workspace.path());
+    ASSERT_FALSE(validated);
+    EXPECT_TRUE(validated.error().message.starts_with("the definition was not written: its file would be "))
+        << validated.error().message;
+    EXPECT_TRUE(validated.error().message.ends_with(" bytes, larger than the limit of 64 MiB"))
+        << validated.error().message;
+    EXPECT_TRUE(workspace.read("architecture-def.json") == stored);
 }
 
 TEST(DependencyRefresh, UnreadableDefinitionIsReportedAndKept) {

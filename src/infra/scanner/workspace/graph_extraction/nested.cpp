@@ -15,7 +15,8 @@ bool names_folder(const fs::WalkEntry& entry) {
 
 }  // namespace
 
-Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& root) {
+Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& root,
+                                                           const ManifestDocument* root_manifest) {
     std::vector<WorkspacePackage> packages;
     fs::Walker walker(root);
     while (auto entry = walker.next()) {
@@ -25,7 +26,8 @@ Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& ro
             walker.type_inside_last_entry("src") != fs::EntryType::directory)
             continue;
         std::string folder((*entry)->path);
-        Result<Manifest> manifest = read_manifest(manifest_path_in(folder));
+        Result<Manifest> manifest = (*entry)->depth == 0 && root_manifest ? decode_manifest(*root_manifest)
+                                                                          : read_manifest(manifest_path_in(folder));
         if (!manifest) return std::move(manifest).error();
         packages.push_back({std::move(folder), std::move(*manifest)});
     }

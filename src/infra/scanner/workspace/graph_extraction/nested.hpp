@@ -3,12 +3,15 @@
 // walk order, e.g.
 //   find_nested_packages("/w") -> {{"/w/crates/core", Manifest{{"core"}, ...}}, ...}
 // The first manifest that cannot be read or parsed fails the whole search.
+// The root's manifest, when the caller has parsed it already, is decoded
+// from that document instead of being read and parsed again.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "infra/scanner/manifest.hpp"
+#include "infra/scanner/manifest_decoding.hpp"
 #include "platform/result/result.hpp"
 
 namespace corvane {
@@ -18,6 +21,7 @@ struct WorkspacePackage {
     Manifest manifest;
 };
 
-Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& root);
+Result<std::vector<WorkspacePackage>> find_nested_packages(const std::string& root,
+                                                           const ManifestDocument* root_manifest = nullptr);
 
 }  // namespace corvane

@@ -22,16 +22,13 @@ std::string join(const std::string& root, const std::string& entry) {
 
 bool is_pattern(std::string_view entry) { return entry.find_first_of("*?") != std::string_view::npos; }
 
-// Expands a member entry with wildcards. The root is taken literally, but
+// Compiles a member entry with wildcards. The root is taken literally, but
 // error positions count from the start of the root and entry together.
-Result<void> add_pattern_matches(const std::string& root, std::string_view entry, PathSet& members) {
+Result<fs::Glob> compile_member_pattern(const std::string& root, std::string_view entry) {
     bool absolute = entry.front() == '/';
     std::size_t offset = 0;
     if (!absolute && !root.empty()) offset = text::decode_utf8_lossy(root).size() + (root.back() == '/' ? 0 : 1);
-    Result<fs::Glob> glob = fs::Glob::compile(entry, offset);
-    if (!glob) return std::move(glob).error();
-    for (const std::string& match : glob->expand(root)) members.insert(fs::canonical_or_unchanged(match));
-    return {};
+    return fs::Glob::compile(entry, offset);
 }
 
 // The entries that can name a path, each once in the order first given: a
@@ -49,12 +46,18 @@ std::vector<std::string_view> distinct_path_entries(const std::optional<std::vec
 
 Result<PathSet> member_set(const std::string& root, const Workspace& workspace) {
     PathSet members;
+    std::unordered_set<std::string> expanded;  // the normal spellings of the patterns expanded
     for (std::string_view entry : distinct_path_entries(workspace.members)) {
         if (!is_pattern(entry)) {
             members.insert(resolve_member_path(root, std::string(entry)));
-        } else if (Result<void> added = add_pattern_matches(root, entry, members); !added) {
-            return std::move(added).error();
+            continue;
         }
+        // Every entry is compiled, so that an invalid one fails as written;
+        // other spellings of one pattern ("./crates//**") are expanded once.
+        Result<fs::Glob> glob = compile_member_pattern(root, entry);
+        if (!glob) return std::move(glob).error();
+        if (!expanded.insert(fs::Glob::normal_spelling(entry)).second) continue;
+        for (const std::string& match : glob->expand(root)) members.insert(fs::canonical_or_unchanged(match));
     }
     return members;
 }
@@ -82,11 +85,11 @@ bool is_workspace_member(const WorkspacePackage& package, const PathSet& members
 }
 
 Result<DependencyGraph> extract_workspace_graph(const std::string& root) {
-    Result<RootManifest> root_manifest = read_root_manifest(root);
+    Result<ParsedRootManifest> root_manifest = read_parsed_root_manifest(root);
     if (!root_manifest) return std::move(root_manifest).error();
-    Result<std::vector<WorkspacePackage>> packages = find_nested_packages(root);
+    Result<std::vector<WorkspacePackage>> packages = find_nested_packages(root, &root_manifest->document);
     if (!packages) return std::move(packages).error();
-    const Workspace& workspace = *root_manifest->manifest.workspace;
+    const Workspace& workspace = *root_manifest->root.manifest.workspace;
     Result<PathSet> members = member_set(root, workspace);
     if (!members) return std::move(members).error();
     PathSet exclude = exclude_set(root, workspace);

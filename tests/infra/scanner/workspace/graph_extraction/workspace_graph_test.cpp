@@ -7,6 +7,7 @@
 #include "infra/scanner/manifest_reader.hpp"
 #include "platform/fs/walker.hpp"
 #include "platform/text/utf8.hpp"
+#include "support/open_watch.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -242,6 +243,77 @@ TEST(WorkspaceGraph, FailsWithTheErrorTexts) {
         ASSERT_FALSE(graph) << c.name;
         const std::string& message = graph.error().message;
         EXPECT_EQ(message.substr(message.rfind('\n') + 1), c.expected(tree)) << c.name;
+    }
+}
+
+// Spellings of one pattern are expanded once, so a list of them costs what
+// one entry costs: the number of times the scan lists the folders they name
+// shows it. Entries that differ keep their own matches.
+TEST(WorkspaceGraph, ExpandsEachSpellingOfAPatternOnce) {
+    TemporaryFolder tree;
+    tree.package("crates/a", "a", {"b = { path = \"../b\" }"}).package("crates/b", "b").package("crates/deep/c", "c");
+    tree.package("crates/x", "x").package("tools/x", "tx").write("crates/file.rs");
+    struct Case {
+        const char* name;
+        std::string members;
+        DependencyGraph expected;
+    };
+    const DependencyGraph everything{{"a", {"b"}}, {"b", {}}, {"c", {}}, {"x", {}}};
+    const std::vector<Case> cases{
+        {"one entry", "\"crates/**\"", everything},
+        {"spellings of it",
+         "\"crates/**\", \"./crates/**\", \".//crates/**\", \"crates/./**\", \"crates//**\", \"./crates/./**\", "
+         "\"crates/**\"",
+         everything},
+        {"different patterns beside it",
+         "\"crates/**\", \"./crates/**/./x\", \"crates/**//\", \"./tools/*/.\"",
+         {{"a", {"b"}}, {"b", {}}, {"c", {}}, {"tx", {}}, {"x", {}}}},
+    };
+    std::vector<int> listings;
+    for (const Case& c : cases) {
+        tree.write("Cargo.toml", workspace_manifest(c.members));
+        testing::OpenWatch watch({tree.path_of("crates/deep")});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        Result<DependencyGraph> graph = extract_workspace_graph(tree.path());
+        ASSERT_TRUE(graph) << c.name << ": " << graph.error().message;
+        EXPECT_EQ(*graph, c.expected) << c.name;
+        listings.push_back(watch.opens().front());
+    }
+    // The walk lists crates/deep once, and each pattern expanded once more.
+    EXPECT_EQ(listings, (std::vector<int>{2, 2, 2 + 2})) << "listings of crates/deep";
+}
+
+// A root that is a package too is met again by the walk: its manifest, read
+// and parsed as the workspace's, is decoded as the package's without being
+// opened again (parsing is most of a scan on a large root manifest).
+TEST(WorkspaceGraph, ReadsTheRootManifestOnce) {
+    struct Case {
+        const char* name;
+        std::string manifest;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a root package",
+              "[package]\nname = \"app\"\n\n[workspace]\nmembers = [\".\", \"core\"]\n\n"
+              "[dependencies]\ncore = { path = \"core\" }\n"},
+             {"a root without a package table", "[workspace]\nmembers = [\".\"]\n\n[dependencies]\nx = \"1\"\n"},
+             {"a root whose package name is no text", "[workspace]\n\n[package]\nname = 3\n"},
+         }) {
+        TemporaryFolder tree;
+        tree.write("Cargo.toml", c.manifest).write("src/main.rs").package("core", "core");
+        const std::string manifest_path = tree.path_of("Cargo.toml");
+        testing::OpenWatch watch({manifest_path});
+        if (!watch.usable()) GTEST_SKIP() << watch.reason();
+        Result<DependencyGraph> graph = extract_workspace_graph(tree.path());
+        EXPECT_EQ(watch.opens(), std::vector<int>{1}) << c.name;
+        // The same outcome as the package's manifest read by itself.
+        Result<Manifest> alone = read_manifest(manifest_path);
+        if (alone) {
+            ASSERT_TRUE(graph) << c.name << ": " << graph.error().message;
+            EXPECT_EQ(*graph, (DependencyGraph{{"app", {"core"}}, {"core", {}}})) << c.name;
+        } else {
+            ASSERT_FALSE(graph) << c.name;
+            EXPECT_EQ(graph.error().message, alone.error().message) << c.name;
+        }
     }
 }
 
