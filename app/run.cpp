@@ -6,16 +6,13 @@
 #include <optional>
 #include <span>
 
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
+#include "app/shell_wiring.hpp"
 #include "infra/tracking/usage_event.hpp"
-#include "lib/dispatch_command.hpp"
 #include "platform/runtime/task_pool.hpp"
 #include "platform/runtime/thread_with_stack.hpp"
 #include "platform/shell/backend.hpp"
-#include "platform/shell/builder.hpp"
-#include "platform/shell/plugins/dialog_plugin.hpp"
-#include "platform/shell/plugins/file_plugin.hpp"
-#include "platform/shell/plugins/opener_plugin.hpp"
+#include "platform/shell/builder/builder.hpp"
 #include "platform/shell/run_options.hpp"
 
 namespace corvane {
@@ -23,14 +20,6 @@ namespace {
 
 constexpr int failure_status = 101;
 constexpr std::size_t context_stack_size = std::size_t{8} << 20;
-
-Result<void> dispatch_own_command(shell::OwnCommandCall call) {
-    std::string name = call.name;
-    CommandArguments arguments =
-        call.bytes ? CommandArguments(RawBytes{std::move(*call.bytes)}) : CommandArguments(std::move(call.args));
-    if (dispatch_command(CommandCall{std::move(call.name), std::move(arguments), std::move(call.respond)})) return {};
-    return Error{shell::unknown_command_text(name)};
-}
 
 }  // namespace
 
@@ -40,10 +29,8 @@ int run(int argc, char** argv) {
     send_start_event();
 
     shell::Builder builder;
-    builder.plugin(std::make_unique<shell::FilePlugin>())
-        .plugin(std::make_unique<shell::DialogPlugin>())
-        .plugin(std::make_unique<shell::OpenerPlugin>(/*link_handling=*/true))
-        .command_handler(dispatch_own_command);
+    for (auto& plugin : make_application_plugins()) builder.plugin(std::move(plugin));
+    builder.command_handler(route_own_command);
 
     std::optional<Result<shell::ApplicationContext>> context;
     auto started = run_on_new_thread(context_stack_size, "app-context", [&context] {

@@ -10,7 +10,7 @@ namespace corvane::fs {
 Result<std::string> canonical_path(const std::string& path) {
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error) return make_error(text::to_utf8_lossy(path) + ": " + error.message());
+    if (error) return Error{text::to_utf8_lossy(path) + ": " + error.message()};
     return resolved.native();
 }
 

@@ -52,16 +52,16 @@ int reopen_for_reading(const std::string& path, int examined) {
 Result<std::size_t> open_regular_file(const std::string& path, FileDescriptor& file) {
     FileDescriptor examined;
     examined.reset(::open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (examined.get() < 0) return make_error(os_error_text(errno));
+    if (examined.get() < 0) return Error{os_error_text(errno)};
     struct stat status {};
-    if (::fstat(examined.get(), &status) != 0) return make_error(os_error_text(errno));
-    if (S_ISDIR(status.st_mode)) return make_error(os_error_text(EISDIR));
-    if (!S_ISREG(status.st_mode)) return make_error(not_a_file_message);
+    if (::fstat(examined.get(), &status) != 0) return Error{os_error_text(errno)};
+    if (S_ISDIR(status.st_mode)) return Error{os_error_text(EISDIR)};
+    if (!S_ISREG(status.st_mode)) return Error{not_a_file_message};
 
     file.reset(reopen_for_reading(path, examined.get()));
-    if (file.get() < 0) return make_error(os_error_text(errno));
-    if (::fstat(file.get(), &status) != 0) return make_error(os_error_text(errno));
-    if (!S_ISREG(status.st_mode)) return make_error(not_a_file_message);
+    if (file.get() < 0) return Error{os_error_text(errno)};
+    if (::fstat(file.get(), &status) != 0) return Error{os_error_text(errno)};
+    if (!S_ISREG(status.st_mode)) return Error{not_a_file_message};
     return static_cast<std::size_t>(status.st_size);
 }
 
@@ -70,7 +70,7 @@ Result<std::size_t> read_some(int file, char* buffer, std::size_t size) {
     for (;;) {
         ssize_t count = ::read(file, buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) return make_error(os_error_text(errno));
+        if (errno != EINTR) return Error{os_error_text(errno)};
     }
 }
 
@@ -104,7 +104,7 @@ Result<std::string> read_file(const std::string& path, std::size_t size_limit) {
         if (!count) return std::move(count).error();
         if (*count == 0) break;
         filled += *count;
-        if (filled > size_limit) return make_error(size_limit_message(size_limit));
+        if (filled > size_limit) return Error{size_limit_message(size_limit)};
     }
     content.resize(filled);
     return content;
@@ -112,7 +112,7 @@ Result<std::string> read_file(const std::string& path, std::size_t size_limit) {
 
 Result<std::string> read_text_file(const std::string& path, std::size_t size_limit) {
     Result<std::string> content = read_file(path, size_limit);
-    if (content && !text::is_valid_utf8(*content)) return make_error(invalid_utf8_message);
+    if (content && !text::is_valid_utf8(*content)) return Error{invalid_utf8_message};
     return content;
 }
 
@@ -127,7 +127,7 @@ Result<void> read_file_in_pieces(const std::string& path, std::size_t size_limit
         auto count = read_some(file.get(), buffer.get(), piece_size);
         if (!count) return std::move(count).error();
         total += *count;
-        if (total > size_limit) return make_error(size_limit_message(size_limit));
+        if (total > size_limit) return Error{size_limit_message(size_limit)};
         if (*count == 0 || !consume(std::string_view(buffer.get(), *count))) return {};
     }
 }

@@ -286,8 +286,8 @@ Glob::~Glob() = default;
 
 Result<Glob> Glob::compile(std::string_view pattern, std::size_t position_offset) {
     auto fail = [&](const SyntaxError& error) {
-        return make_error("Pattern syntax error near position " + std::to_string(position_offset + error.position) +
-                          ": " + std::string(error.message));
+        return Error{"Pattern syntax error near position " + std::to_string(position_offset + error.position) + ": " +
+                     std::string(error.message)};
     };
     auto whole = tokenize(text::decode_utf8_lossy(pattern));
     if (auto* error = std::get_if<SyntaxError>(&whole)) return fail(*error);

@@ -43,7 +43,7 @@ std::optional<EntryType> type_of_dirent(unsigned char type) {
 }
 
 Error entry_error(std::string_view path, int error_number) {
-    return make_error(text::to_utf8_lossy(path) + ": " + os_error_text(error_number));
+    return Error{text::to_utf8_lossy(path) + ": " + os_error_text(error_number)};
 }
 
 // What tells one folder from another whatever the path that reached it: a

@@ -37,8 +37,10 @@ struct Caller {
     std::string page_address;
 };
 
-// The application's own pages: its scheme with the host "localhost".
+// The application's own pages: its scheme with the host "localhost". Every
+// backend serves the pages under this scheme.
 inline constexpr std::string_view own_origin = "corvane://localhost";
+inline constexpr std::string_view own_scheme = own_origin.substr(0, own_origin.find(':'));
 bool is_own_page(std::string_view address);
 
 // "fs" of "fs.write_file"; empty when the name has no group.

@@ -21,7 +21,7 @@ Result<void> Shell::run(const RunOptions& options) {
 }
 
 std::string Shell::page_script() const {
-    std::string script = page_scripts::bridge;
+    std::string script = "(" + std::string(page_scripts::bridge) + ")(" + backend_->bridge_post_script() + ");\n";
     for (const auto& plugin : plugins_) {
         script += '\n';
         script += plugin->page_script();

@@ -55,7 +55,8 @@ public:
 
     const ApplicationContext& context() const { return context_; }
 
-    // The bridge object and the plugins' scripts, run in every page before its own.
+    // The bridge object, posting through the backend, and the plugins'
+    // scripts, run in every page before its own.
     std::string page_script() const;
 
     void handle_message(std::string_view text, const Caller& caller, ReplySink reply);

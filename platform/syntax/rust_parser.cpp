@@ -14,9 +14,9 @@ extern "C" const TSLanguage* tree_sitter_rust(void);
 namespace corvane::syntax {
 namespace {
 
-Error not_parsed() { return make_error("the source does not parse as Rust"); }
+Error not_parsed() { return Error{"the source does not parse as Rust"}; }
 constexpr std::string_view too_deep_message = "a use tree nests too deeply";
-Error too_deep() { return make_error(std::string(too_deep_message)); }
+Error too_deep() { return Error{std::string(too_deep_message)}; }
 
 struct TreeDeleter {
     void operator()(TSTree* tree) const { ts_tree_delete(tree); }

@@ -23,26 +23,26 @@ PackageGraphData graph_data(CytoscapeData elements) {
 
 Result<PackageMetrics> handle_metric_request(const std::string& package_name, const std::string& path) {
     auto package_folder = find_package_path(path, package_name);
-    if (!package_folder) return make_error("Failed to find package " + package_name);
+    if (!package_folder) return Error{"Failed to find package " + package_name};
     auto loc = count_lines_of_code(*package_folder);
-    if (!loc) return make_error("Failed to count LOC for package " + package_name + ": " + loc.error().message);
+    if (!loc) return Error{"Failed to count LOC for package " + package_name + ": " + loc.error().message};
     auto coupling = calculate_package_metrics(package_name, path);
     if (!coupling) {
-        return make_error("Failed to get metrics for package " + package_name + ": " + coupling.error().message);
+        return Error{"Failed to get metrics for package " + package_name + ": " + coupling.error().message};
     }
     return PackageMetrics{*loc, std::move(*coupling)};
 }
 
 Result<PackageGraphData> handle_graph_request(const std::string& package_name, const std::string& path) {
     auto package_folder = find_package_path(path, package_name);
-    if (!package_folder) return make_error("Package could not be found ");
+    if (!package_folder) return Error{"Package could not be found "};
     if (auto inside = check_source_folder(*package_folder, path); !inside) return std::move(inside).error();
     return graph_data(package_graph_elements(*package_folder));
 }
 
 Result<PackageMetrics> handle_single_crate_metric_request(const std::string& path) {
     auto loc = count_lines_of_code(path);
-    if (!loc) return make_error("Failed to count LOC for crate: " + loc.error().message);
+    if (!loc) return Error{"Failed to count LOC for crate: " + loc.error().message};
     auto name = read_package_name(path);
     return PackageMetrics{*loc, CouplingMetrics{name ? std::move(*name) : "unknown", 0, 0, 0.0f}};
 }

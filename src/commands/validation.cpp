@@ -6,7 +6,7 @@ namespace corvane::commands {
 
 Result<std::vector<RuleViolation>> validation_handler(const std::string& path) {
     auto violations = validate_rules(path);
-    if (!violations) return make_error("could not " + violations.error().message);
+    if (!violations) return Error{"could not " + violations.error().message};
     return violations;
 }
 

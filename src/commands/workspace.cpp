@@ -12,7 +12,7 @@
 namespace corvane::commands {
 namespace {
 
-Error prefixed(std::string_view prefix, Error error) { return make_error(std::string(prefix) + error.message); }
+Error prefixed(std::string_view prefix, Error error) { return Error{std::string(prefix) + error.message}; }
 
 // The definition's layers and its packages' graph, as the graph commands
 // and the metric command need them.

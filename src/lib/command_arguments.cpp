@@ -9,7 +9,7 @@ namespace {
 Error argument_error(std::string_view command, std::string_view key, std::string_view detail) {
     std::string text = "invalid args `";
     text.append(key).append("` for command `").append(command).append("`: ").append(detail);
-    return make_error(std::move(text));
+    return Error{std::move(text)};
 }
 
 // The argument's JSON value, or the error for a missing key or raw bytes.

@@ -11,13 +11,13 @@ namespace {
 
 // Runs one command and answers its call exactly once, whatever fails inside.
 void run_and_answer(const CommandEntry& entry, CommandCall& call) {
-    CommandReply reply = make_error("");
+    CommandReply reply = Error{""};
     try {
         reply = entry.run(call.arguments);
     } catch (const std::exception& failure) {
-        reply = make_error("command " + std::string(entry.name) + " failed: " + failure.what());
+        reply = Error{"command " + std::string(entry.name) + " failed: " + failure.what()};
     } catch (...) {
-        reply = make_error("command " + std::string(entry.name) + " failed");
+        reply = Error{"command " + std::string(entry.name) + " failed"};
     }
     call.respond(std::move(reply));
 }

@@ -1,8 +1,7 @@
 // The fields of the definition's records and the names of its enumerations,
 // in declaration order, and the reader's error texts that name them, e.g.
-//   RecordFields<Rule>::each(rule, [](std::string_view key, auto& member) { ... });
-// visits ("from", rule.from) and then ("to", rule.to). `count` is the number
-// of fields, which the readers' error texts give.
+//   each_field(rule, [](std::string_view key, auto& member) { ... });
+// visits ("from", rule.from) and then ("to", rule.to).
 #pragma once
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "model/architecture_config.hpp"
@@ -20,92 +20,58 @@ namespace corvane {
 template <>
 struct RecordFields<ArchitectureConfig> : RecordDefaults {
     static constexpr std::string_view name = "ArchitectureConfig";
-    static constexpr std::size_t count = 7;
     static constexpr bool missing_means_empty = true;
-    template <class Self, class Visit>
-    static void each(Self& config, Visit&& visit) {
-        visit("layers", config.layers);
-        visit("packages", config.packages);
-        visit("rules", config.rules);
-        visit("planned_packages", config.planned_packages);
-        visit("domains", config.domains);
-        visit("rule_violations", config.rule_violations);
-        visit("decisions", config.decisions);
-    }
+    static constexpr auto fields = std::tuple{field("layers", &ArchitectureConfig::layers),
+                                              field("packages", &ArchitectureConfig::packages),
+                                              field("rules", &ArchitectureConfig::rules),
+                                              field("planned_packages", &ArchitectureConfig::planned_packages),
+                                              field("domains", &ArchitectureConfig::domains),
+                                              field("rule_violations", &ArchitectureConfig::rule_violations),
+                                              field("decisions", &ArchitectureConfig::decisions)};
 };
 
 template <>
 struct RecordFields<Layer> : RecordDefaults {
     static constexpr std::string_view name = "Layer";
-    static constexpr std::size_t count = 3;
-    template <class Self, class Visit>
-    static void each(Self& layer, Visit&& visit) {
-        visit("name", layer.name);
-        visit("description", layer.description);
-        visit("packages", layer.packages);
-    }
+    static constexpr auto fields = std::tuple{field("name", &Layer::name), field("description", &Layer::description),
+                                              field("packages", &Layer::packages)};
 };
 
 template <>
 struct RecordFields<Package> : RecordDefaults {
     static constexpr std::string_view name = "Package";
-    static constexpr std::size_t count = 4;
-    template <class Self, class Visit>
-    static void each(Self& package, Visit&& visit) {
-        visit("name", package.name);
-        visit("dependencies", package.dependencies);
-        visit("focus", package.focus);
-        visit("description", package.description);
-    }
+    static constexpr auto fields =
+        std::tuple{field("name", &Package::name), field("dependencies", &Package::dependencies),
+                   field("focus", &Package::focus), field("description", &Package::description)};
 };
 
 template <>
 struct RecordFields<Domain> : RecordDefaults {
     static constexpr std::string_view name = "Domain";
-    static constexpr std::size_t count = 5;
-    template <class Self, class Visit>
-    static void each(Self& domain, Visit&& visit) {
-        visit("name", domain.name);
-        visit("description", domain.description);
-        visit("dsl", domain.dsl);
-        visit("domain_type", domain.domain_type);
-        visit("packages", domain.packages);
-    }
+    static constexpr auto fields =
+        std::tuple{field("name", &Domain::name), field("description", &Domain::description), field("dsl", &Domain::dsl),
+                   field("domain_type", &Domain::domain_type), field("packages", &Domain::packages)};
 };
 
 template <>
 struct RecordFields<Rule> : RecordDefaults {
     static constexpr std::string_view name = "Rule";
-    static constexpr std::size_t count = 2;
-    template <class Self, class Visit>
-    static void each(Self& rule, Visit&& visit) {
-        visit("from", rule.from);
-        visit("to", rule.to);
-    }
+    static constexpr auto fields = std::tuple{field("from", &Rule::from), field("to", &Rule::to)};
 };
 
 template <>
 struct RecordFields<RuleViolation> : RecordDefaults {
     static constexpr std::string_view name = "RuleViolation";
-    static constexpr std::size_t count = 4;
-    template <class Self, class Visit>
-    static void each(Self& violation, Visit&& visit) {
-        visit("from_package", violation.from_package);
-        visit("from_layer", violation.from_layer);
-        visit("to_package", violation.to_package);
-        visit("to_layer", violation.to_layer);
-    }
+    static constexpr auto fields =
+        std::tuple{field("from_package", &RuleViolation::from_package), field("from_layer", &RuleViolation::from_layer),
+                   field("to_package", &RuleViolation::to_package), field("to_layer", &RuleViolation::to_layer)};
 };
 
 template <>
 struct RecordFields<Decision> : RecordDefaults {
     static constexpr std::string_view name = "Decision";
-    static constexpr std::size_t count = 2;
-    template <class Self, class Visit>
-    static void each(Self& decision, Visit&& visit) {
-        visit("name", decision.name);
-        visit("description", decision.description);
-    }
+    static constexpr auto fields =
+        std::tuple{field("name", &Decision::name), field("description", &Decision::description)};
 };
 
 template <>
@@ -118,12 +84,6 @@ template <>
 struct EnumNames<DomainType> {
     static constexpr std::array<std::string_view, 3> names{"Core", "Supporting", "Generic"};
     static constexpr std::string_view expected = "one of `Core`, `Supporting`, `Generic`";
-};
-
-// A record that the definition's readers fill.
-template <class T>
-concept DefinitionRecord = DescribedRecord<T> && requires {
-    RecordFields<T>::count;
 };
 
 template <class Enum>
@@ -139,7 +99,7 @@ std::optional<Enum> variant_named(std::string_view name) {
 template <class Record>
 std::string too_short_text(std::size_t length) {
     return "invalid length " + std::to_string(length) + ", expected struct " + std::string(RecordFields<Record>::name) +
-           " with " + std::to_string(RecordFields<Record>::count) + " elements";
+           " with " + std::to_string(field_count<Record>) + " elements";
 }
 
 template <class Enum>
@@ -148,12 +108,12 @@ std::string unknown_variant_text(std::string_view name) {
 }
 
 // The position of the field with that key, compared byte for byte.
-template <DefinitionRecord Record>
+template <DescribedRecord Record>
 std::optional<std::size_t> field_index(std::string_view key) {
     std::optional<std::size_t> found;
     std::size_t index = 0;
     static const Record probe{};
-    RecordFields<Record>::each(probe, [&](std::string_view name, const auto&) {
+    each_field(probe, [&](std::string_view name, const auto&) {
         if (name == key && !found) found = index;
         ++index;
     });
@@ -164,22 +124,22 @@ std::optional<std::size_t> field_index(std::string_view key) {
 template <class Record, class Visit>
 void visit_field(Record& record, std::size_t wanted, Visit&& visit) {
     std::size_t index = 0;
-    RecordFields<std::remove_const_t<Record>>::each(record, [&](std::string_view name, auto& member) {
+    each_field(record, [&](std::string_view name, auto& member) {
         if (index++ == wanted) visit(name, member);
     });
 }
 
 // "missing field `{}`" for the first required field not seen, in
 // declaration order; nothing when all are there.
-template <DefinitionRecord Record>
-std::optional<std::string> missing_field_text(const std::array<bool, RecordFields<Record>::count>& seen) {
+template <DescribedRecord Record>
+std::optional<std::string> missing_field_text(const std::array<bool, field_count<Record>>& seen) {
     if constexpr (RecordFields<Record>::missing_means_empty) {
         return std::nullopt;
     } else {
         std::optional<std::string> text;
         std::size_t index = 0;
         static const Record probe{};
-        RecordFields<Record>::each(probe, [&](std::string_view name, const auto& member) {
+        each_field(probe, [&](std::string_view name, const auto& member) {
             using Member = std::remove_cvref_t<decltype(member)>;
             if (!seen[index++] && !IsOptional<Member>::value && !text) {
                 text = "missing field `" + std::string(name) + "`";

@@ -51,7 +51,7 @@ public:
         return content.is_null() || fail_invalid_type(content, "unit");
     }
 
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read(const json::Value& value, Record& record) {
         if (value.is_array()) return read_elements(value.as_array(), record);
         if (value.is_object()) return read_members(value.as_object(), record);
@@ -78,11 +78,11 @@ private:
         return true;
     }
 
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read_elements(const json::Array& elements, Record& record) {
         bool read_all = true;
         std::size_t index = 0;
-        RecordFields<Record>::each(record, [&](std::string_view, auto& member) {
+        each_field(record, [&](std::string_view, auto& member) {
             if (!read_all || index > elements.size()) return;
             if (index == elements.size()) {
                 ++index;  // ends the walk
@@ -94,15 +94,15 @@ private:
             read_all = read(elements[index++], member);
         });
         if (!read_all) return false;
-        if (elements.size() > RecordFields<Record>::count) {
+        if (elements.size() > field_count<Record>) {
             return fail("invalid length " + std::to_string(elements.size()) + ", expected fewer elements in array");
         }
         return true;
     }
 
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read_members(const json::Object& members, Record& record) {
-        std::array<bool, RecordFields<Record>::count> seen{};
+        std::array<bool, field_count<Record>> seen{};
         // No structured binding: clang 14 (the fuzz build) cannot capture one.
         for (const auto& entry : members) {
             const auto& member = entry.second;

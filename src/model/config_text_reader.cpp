@@ -71,7 +71,7 @@ public:
     // the fields in declaration order. A fault of the record as a whole
     // (missing, duplicate, too few) is placed after what the end check of
     // the record consumes.
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read(Record& record) {
         const auto next = reader_.peek();
         if (!next) return reader_.fail_at_peek("EOF while parsing a value");
@@ -121,13 +121,13 @@ private:
 
     // Surplus elements are left for the end check, which reports them as
     // trailing characters.
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read_elements(Record& record, std::string& record_fault) {
         bool first = true;
         bool reading = true;
         bool read_all = true;
         std::size_t index = 0;
-        RecordFields<Record>::each(record, [&](std::string_view, auto& member) {
+        each_field(record, [&](std::string_view, auto& member) {
             if (!reading) return;
             switch (reader_.next_element(first)) {
                 case json::Next::element:
@@ -148,9 +148,9 @@ private:
         return read_all;
     }
 
-    template <DefinitionRecord Record>
+    template <DescribedRecord Record>
     bool read_members(Record& record, std::string& record_fault) {
-        std::array<bool, RecordFields<Record>::count> seen{};
+        std::array<bool, field_count<Record>> seen{};
         bool first = true;
         json::Next next;
         while ((next = reader_.next_member(first)) == json::Next::element) {

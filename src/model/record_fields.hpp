@@ -1,13 +1,14 @@
 // How a record's fields are described, once for the readers and the writers
 // of every record that crosses to the pages or into the definition file: a
-// specialisation of `RecordFields` names the record and visits its members
-// in declaration order, e.g.
+// specialisation of `RecordFields` names the record and lists its fields, a
+// key and a member each, in the order they are written, e.g.
 //   template <>
 //   struct RecordFields<Rule> : RecordDefaults {
 //       static constexpr std::string_view name = "Rule";
-//       template <class Self, class Visit>
-//       static void each(Self& rule, Visit&& visit) { visit("from", rule.from); visit("to", rule.to); }
+//       static constexpr auto fields = std::tuple{field("from", &Rule::from), field("to", &Rule::to)};
 //   };
+//   each_field(rule, [](std::string_view key, auto& member) { ... });  // ("from", rule.from), ("to", rule.to)
+// The number of fields, `field_count<Rule>`, is that of the list.
 // Enumerations are described by `EnumNames`, their variant names in the
 // order of their values.
 #pragma once
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 namespace corvane {
@@ -31,6 +33,29 @@ struct RecordDefaults {
     // Written as an array of the member values, without keys.
     static constexpr bool as_array = false;
 };
+
+// One field of a record: its key and the member that holds it.
+template <class Record, class Member>
+struct Field {
+    std::string_view key;
+    Member Record::*member;
+};
+
+template <class Record, class Member>
+constexpr Field<Record, Member> field(std::string_view key, Member Record::*member) {
+    return {key, member};
+}
+
+// Calls visit(key, member) for each field of the record, in the list's order;
+// the members are const when the record is.
+template <class Record, class Visit>
+void each_field(Record& record, Visit&& visit) {
+    std::apply([&](const auto&... fields) { (visit(fields.key, record.*fields.member), ...); },
+               RecordFields<std::remove_const_t<Record>>::fields);
+}
+
+template <class Record>
+inline constexpr std::size_t field_count = std::tuple_size_v<decltype(RecordFields<Record>::fields)>;
 
 template <class Enum>
 struct EnumNames;

@@ -21,6 +21,8 @@
 namespace corvane {
 
 inline void write_json(json::Writer& writer, std::string_view text) { writer.string(text); }
+// Before the integral templates, which would take a bool as the number 1.
+inline void write_json(json::Writer& writer, bool value) { writer.boolean(value); }
 inline void write_json(json::Writer& writer, float number) { writer.float_number(number); }
 template <std::unsigned_integral Number>
 void write_json(json::Writer& writer, Number number);
@@ -83,11 +85,11 @@ void write_json(json::Writer& writer, const Record& record) {
     using Fields = RecordFields<Record>;
     if constexpr (Fields::as_array) {
         writer.begin_array();
-        Fields::each(record, [&](std::string_view, const auto& member) { write_json(writer, member); });
+        each_field(record, [&](std::string_view, const auto& member) { write_json(writer, member); });
         writer.end_array();
     } else {
         writer.begin_object();
-        Fields::each(record, [&](std::string_view key, const auto& member) {
+        each_field(record, [&](std::string_view key, const auto& member) {
             if constexpr (Fields::omits_absent && IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
                 if (!member) return;
             }

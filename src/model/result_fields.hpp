@@ -1,9 +1,10 @@
 // The fields of the analysis commands' reply records, in the order in which
 // the replies carry them, e.g.
-//   RecordFields<GraphCounts>::each(counts, visit);   // ("packages", ...), ("dependencies", ...)
+//   each_field(counts, visit);   // ("packages", counts.packages), ("dependencies", counts.dependencies)
 #pragma once
 
 #include <string_view>
+#include <tuple>
 
 #include "model/record_fields.hpp"
 #include "model/results.hpp"
@@ -15,51 +16,34 @@ struct RecordFields<NodeData> : RecordDefaults {
     static constexpr std::string_view name = "NodeData";
     // A node at the top has no `parent` key at all.
     static constexpr bool omits_absent = true;
-    template <class Self, class Visit>
-    static void each(Self& data, Visit&& visit) {
-        visit("id", data.id);
-        visit("name", data.name);
-        visit("parent", data.parent);
-    }
+    static constexpr auto fields =
+        std::tuple{field("id", &NodeData::id), field("name", &NodeData::name), field("parent", &NodeData::parent)};
 };
 
 template <>
 struct RecordFields<CytoscapeNode> : RecordDefaults {
     static constexpr std::string_view name = "CytoscapeNode";
-    template <class Self, class Visit>
-    static void each(Self& node, Visit&& visit) {
-        visit("data", node.data);
-    }
+    static constexpr auto fields = std::tuple{field("data", &CytoscapeNode::data)};
 };
 
 template <>
 struct RecordFields<EdgeData> : RecordDefaults {
     static constexpr std::string_view name = "EdgeData";
-    template <class Self, class Visit>
-    static void each(Self& data, Visit&& visit) {
-        visit("id", data.id);
-        visit("source", data.source);
-        visit("target", data.target);
-    }
+    static constexpr auto fields =
+        std::tuple{field("id", &EdgeData::id), field("source", &EdgeData::source), field("target", &EdgeData::target)};
 };
 
 template <>
 struct RecordFields<CytoscapeEdge> : RecordDefaults {
     static constexpr std::string_view name = "CytoscapeEdge";
-    template <class Self, class Visit>
-    static void each(Self& edge, Visit&& visit) {
-        visit("data", edge.data);
-    }
+    static constexpr auto fields = std::tuple{field("data", &CytoscapeEdge::data)};
 };
 
 template <>
 struct RecordFields<CytoscapeData> : RecordDefaults {
     static constexpr std::string_view name = "CytoscapeData";
-    template <class Self, class Visit>
-    static void each(Self& data, Visit&& visit) {
-        visit("nodes", data.nodes);
-        visit("edges", data.edges);
-    }
+    static constexpr auto fields =
+        std::tuple{field("nodes", &CytoscapeData::nodes), field("edges", &CytoscapeData::edges)};
 };
 
 template <>
@@ -67,82 +51,60 @@ struct RecordFields<Timestamp> : RecordDefaults {
     static constexpr std::string_view name = "Timestamp";
     // Nine bare numbers: [2024,366,23,59,58,999999999,0,0,0].
     static constexpr bool as_array = true;
-    template <class Self, class Visit>
-    static void each(Self& time, Visit&& visit) {
-        visit("year", time.year);
-        visit("day_of_year", time.day_of_year);
-        visit("hour", time.hour);
-        visit("minute", time.minute);
-        visit("second", time.second);
-        visit("nanosecond", time.nanosecond);
-        visit("offset_hours", time.offset_hours);
-        visit("offset_minutes", time.offset_minutes);
-        visit("offset_seconds", time.offset_seconds);
-    }
+    static constexpr auto fields = std::tuple{field("year", &Timestamp::year),
+                                              field("day_of_year", &Timestamp::day_of_year),
+                                              field("hour", &Timestamp::hour),
+                                              field("minute", &Timestamp::minute),
+                                              field("second", &Timestamp::second),
+                                              field("nanosecond", &Timestamp::nanosecond),
+                                              field("offset_hours", &Timestamp::offset_hours),
+                                              field("offset_minutes", &Timestamp::offset_minutes),
+                                              field("offset_seconds", &Timestamp::offset_seconds)};
 };
 
 template <>
 struct RecordFields<ScanResult> : RecordDefaults {
     static constexpr std::string_view name = "ScanResult";
-    template <class Self, class Visit>
-    static void each(Self& result, Visit&& visit) {
-        visit("dependency_graph", result.dependency_graph);
-        visit("timestamp", result.timestamp);
-    }
+    static constexpr auto fields = std::tuple{field("dependency_graph", &ScanResult::dependency_graph),
+                                              field("timestamp", &ScanResult::timestamp)};
 };
 
 template <>
 struct RecordFields<CouplingMetrics> : RecordDefaults {
     static constexpr std::string_view name = "CouplingMetrics";
-    template <class Self, class Visit>
-    static void each(Self& metrics, Visit&& visit) {
-        visit("package", metrics.package);
-        visit("fan_in", metrics.fan_in);
-        visit("fan_out", metrics.fan_out);
-        visit("instability", metrics.instability);
-    }
+    static constexpr auto fields =
+        std::tuple{field("package", &CouplingMetrics::package), field("fan_in", &CouplingMetrics::fan_in),
+                   field("fan_out", &CouplingMetrics::fan_out), field("instability", &CouplingMetrics::instability)};
 };
 
 template <>
 struct RecordFields<GraphCounts> : RecordDefaults {
     static constexpr std::string_view name = "GraphCounts";
-    template <class Self, class Visit>
-    static void each(Self& counts, Visit&& visit) {
-        visit("packages", counts.packages);
-        visit("dependencies", counts.dependencies);
-    }
+    static constexpr auto fields =
+        std::tuple{field("packages", &GraphCounts::packages), field("dependencies", &GraphCounts::dependencies)};
 };
 
 template <>
 struct RecordFields<WorkspaceMetrics> : RecordDefaults {
     static constexpr std::string_view name = "WorkspaceMetrics";
-    template <class Self, class Visit>
-    static void each(Self& metrics, Visit&& visit) {
-        visit("coupling", metrics.coupling);
-        visit("total_counts", metrics.total_counts);
-        visit("workspace_counts", metrics.workspace_counts);
-    }
+    static constexpr auto fields = std::tuple{field("coupling", &WorkspaceMetrics::coupling),
+                                              field("total_counts", &WorkspaceMetrics::total_counts),
+                                              field("workspace_counts", &WorkspaceMetrics::workspace_counts)};
 };
 
 template <>
 struct RecordFields<PackageMetrics> : RecordDefaults {
     static constexpr std::string_view name = "PackageMetrics";
-    template <class Self, class Visit>
-    static void each(Self& metrics, Visit&& visit) {
-        visit("loc", metrics.loc);
-        visit("coupling_metrics", metrics.coupling_metrics);
-    }
+    static constexpr auto fields =
+        std::tuple{field("loc", &PackageMetrics::loc), field("coupling_metrics", &PackageMetrics::coupling_metrics)};
 };
 
 template <>
 struct RecordFields<PackageGraphData> : RecordDefaults {
     static constexpr std::string_view name = "PackageGraphData";
-    template <class Self, class Visit>
-    static void each(Self& data, Visit&& visit) {
-        visit("module_amount", data.module_amount);
-        visit("deps_amount", data.deps_amount);
-        visit("cytoscape_data", data.cytoscape_data);
-    }
+    static constexpr auto fields = std::tuple{field("module_amount", &PackageGraphData::module_amount),
+                                              field("deps_amount", &PackageGraphData::deps_amount),
+                                              field("cytoscape_data", &PackageGraphData::cytoscape_data)};
 };
 
 }  // namespace corvane

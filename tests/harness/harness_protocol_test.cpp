@@ -8,6 +8,7 @@ namespace corvane {
 namespace {
 
 using testing::invoke_line;
+using testing::message_line;
 using testing::run_harness;
 
 TEST(HarnessProtocol, AnswersEveryRequestByItsId) {
@@ -29,6 +30,45 @@ TEST(HarnessProtocol, AnswersEveryRequestByItsId) {
     EXPECT_EQ(
         replies[4].body,
         R"({"layers":[],"packages":[],"rules":[],"planned_packages":[],"domains":[],"rule_violations":[],"decisions":[]})");
+}
+
+// A message goes the way a page's does in the window: through the shell's
+// bridge, permission check and the application's routing to the dispatcher.
+TEST(HarnessProtocol, AnswersABridgeMessageWithTheTextThePageReceives) {
+    testing::TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[package]\nname = \"core\"\nversion = \"0.1.0\"\n");
+    const std::string path_arguments = testing::path_arguments(workspace.path());
+    struct Case {
+        std::string message;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {R"({"command":"get_package_name","args":)" + path_arguments + "}", R"({"ok":"core"})"},
+        {R"({"command":"no_such_command","args":{}})", R"({"error":"Command no_such_command not found"})"},
+        {R"({"command":"get_package_name","args":{},"bytes":"AAE="})",
+         R"({"error":"invalid args `path` for command `get_package_name`: command get_package_name expected a )"
+         R"(value for key path but the IPC call used a bytes payload"})"},
+        {R"({"args":{}})", R"({"error":"invalid bridge message: expected an object with a string `command`"})"},
+        {R"({"command":"fs.remove","args":{}})",
+         R"({"error":"fs.remove not allowed on window \"main\": the command is not in its permission list"})"},
+    };
+    std::vector<std::string> lines;
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        lines.push_back(message_line(index, cases[index].message));
+    auto replies = run_harness(lines);
+    ASSERT_EQ(replies.size(), cases.size());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        EXPECT_EQ(replies[index].reply, cases[index].reply) << cases[index].message;
+    }
+}
+
+TEST(HarnessProtocol, GivesTheShellsPageScriptPostingThroughTheTestsFunction) {
+    auto replies = run_harness({R"({"id":1,"op":"page_script"})"});
+    ASSERT_TRUE(replies[1].script);
+    const std::string& script = *replies[1].script;
+    EXPECT_NE(script.find(")((text) => window.__corvanePost(text));"), std::string::npos);
+    EXPECT_NE(script.find("window.alert"), std::string::npos) << "the dialog plugin's script";
+    EXPECT_NE(script.find("opener.open_url"), std::string::npos) << "the opener's link handling";
 }
 
 // Long requests keep the reading thread busy while long replies are written.

@@ -20,7 +20,7 @@ struct Answer {
 
 Answer call(std::string name, CommandArguments arguments) {
     auto reply = testing::call_command(std::move(name), std::move(arguments));
-    if (!reply) return {false, make_error("")};
+    if (!reply) return {false, Error{""}};
     return {true, std::move(*reply)};
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/json/parse.hpp"
+#include "platform/json/writer.hpp"
 #include "support/command_output.hpp"
 #include "support/temporary_folder.hpp"
 
@@ -36,6 +37,8 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
         if (const json::Value* path = reply->find("path")) entry.path = path->as_string();
         if (const json::Value* mime = reply->find("mime")) entry.mime = mime->as_string();
         if (const json::Value* base64 = reply->find("base64")) entry.base64 = base64->as_string();
+        if (const json::Value* text = reply->find("reply")) entry.reply = text->as_string();
+        if (const json::Value* script = reply->find("script")) entry.script = script->as_string();
     }
     return replies;
 }
@@ -43,6 +46,12 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
 std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json) {
     return "{\"id\":" + std::to_string(id) + ",\"op\":\"invoke\",\"name\":\"" + std::string(command) +
            "\",\"args\":" + std::string(arguments_json) + "}";
+}
+
+std::string message_line(std::uint64_t id, std::string_view message_text) {
+    std::string line = "{\"id\":" + std::to_string(id) + ",\"op\":\"message\",\"text\":";
+    json::append_string(line, message_text);
+    return line + "}";
 }
 
 }  // namespace corvane::testing

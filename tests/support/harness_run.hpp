@@ -18,6 +18,8 @@ struct HarnessReply {
     std::optional<std::string> path;   // an asset: the path served, its type, its bytes in base64
     std::optional<std::string> mime;
     std::optional<std::string> base64;
+    std::optional<std::string> reply;   // a bridge message: the text the page receives
+    std::optional<std::string> script;  // the page script
 };
 
 // Replies by the numeric id of their request. Throws when a line is not JSON
@@ -26,5 +28,8 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
 
 // One invoke request line with the given id, command and JSON arguments.
 std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json);
+
+// One request line that posts the bridge message text as a page would.
+std::string message_line(std::uint64_t id, std::string_view message_text);
 
 }  // namespace corvane::testing

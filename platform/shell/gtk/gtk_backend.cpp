@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/shell/assets/asset_table.hpp"
 #include "platform/shell/backend.hpp"
@@ -15,8 +16,8 @@
 namespace corvane::shell {
 namespace {
 
-constexpr const char* scheme = "corvane";
-constexpr const char* message_handler_name = "corvane";
+// The name under which the pages reach the bridge: window.webkit.messageHandlers.<name>.
+constexpr std::string_view message_handler_name = "corvane";
 
 // Owns a callback while a GTK dialog is open.
 template <class Callback>
@@ -95,6 +96,10 @@ public:
     }
 
     Result<void> run(Shell& shell, const RunOptions& options) override;
+
+    std::string bridge_post_script() const override {
+        return "(text) => window.webkit.messageHandlers." + std::string(message_handler_name) + ".postMessage(text)";
+    }
 
     void choose_paths(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) override {
         if (automation_folder_ && options.directory) {
@@ -321,18 +326,21 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     title_ = settings.title;
 
     WebKitWebContext* web_context = settings.incognito ? webkit_web_context_new_ephemeral() : webkit_web_context_new();
-    webkit_web_context_register_uri_scheme(web_context, scheme, serve_asset, this, nullptr);
+    const std::string scheme(own_scheme);
+    webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_asset, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     webkit_web_context_set_automation_allowed(web_context, options.automation);
     if (options.automation) {
         g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), this);
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler_name, nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::corvane", G_CALLBACK(on_message), this);
+    const std::string handler_name(message_handler_name);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name.c_str(), nullptr);
+    g_signal_connect(content, ("script-message-with-reply-received::" + handler_name).c_str(), G_CALLBACK(on_message),
+                     this);
     auto page_script = shell.page_script();
     WebKitUserScript* script = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

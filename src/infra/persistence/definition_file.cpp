@@ -1,7 +1,6 @@
 #include "infra/persistence/definition_file.hpp"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <map>
 
@@ -9,22 +8,13 @@
 #include "model/config_json.hpp"
 #include "platform/fs/atomic_write.hpp"
 #include "platform/fs/file_reader.hpp"
+#include "platform/fs/path_queries.hpp"
 
 namespace corvane {
 namespace {
 
-std::string join_path(const std::string& folder, std::string_view name) {
-    if (folder.empty() || folder.back() == '/') return folder + std::string(name);
-    return folder + "/" + std::string(name);
-}
-
 std::string definition_path(const std::string& workspace_path) {
-    return join_path(workspace_path, definition_file_name);
-}
-
-bool entry_exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+    return fs::join_path(workspace_path, definition_file_name);
 }
 
 // One lock per folder: the canonical path when it resolves, else the text
@@ -57,8 +47,8 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 Result<void> write_definition(const std::string& file_path, const ArchitectureConfig& config, fs::IfExists if_exists) {
     const std::string text = write_config_pretty(config);
     if (text.size() > definition_size_limit) {
-        return make_error("the definition was not written: its file would be " + std::to_string(text.size()) +
-                          " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit));
+        return Error{"the definition was not written: its file would be " + std::to_string(text.size()) +
+                     " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit)};
     }
     return fs::write_file_atomically(file_path, text, if_exists);
 }
@@ -66,10 +56,10 @@ Result<void> write_definition(const std::string& file_path, const ArchitectureCo
 // The presence test and the creation are one step under the write lock, and
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
-    if (!entry_exists(file_path)) {
+    if (!fs::path_exists(file_path)) {
         auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
-        if (!entry_exists(file_path)) return std::move(created).error();
+        if (!fs::path_exists(file_path)) return std::move(created).error();
     }
     return read_definition(file_path);
 }
@@ -87,14 +77,14 @@ WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
     : in_process_(write_mutex_of(workspace_path)), across_processes_(workspace_path) {}
 
 Result<void> check_workspace_root(const std::string& workspace_path) {
-    if (entry_exists(join_path(workspace_path, "Cargo.toml"))) return {};
-    return make_error("No Cargo.toml found in the specified directory: " + workspace_path);
+    if (fs::path_exists(fs::join_path(workspace_path, "Cargo.toml"))) return {};
+    return Error{"No Cargo.toml found in the specified directory: " + workspace_path};
 }
 
 Result<ArchitectureConfig> load_config(const std::string& workspace_path) {
     if (auto root = check_workspace_root(workspace_path); !root) return std::move(root).error();
     std::string file_path = definition_path(workspace_path);
-    if (entry_exists(file_path)) return read_definition(file_path);
+    if (fs::path_exists(file_path)) return read_definition(file_path);
     WorkspaceWriteLock lock(workspace_path);
     return create_or_read(file_path);
 }
@@ -123,10 +113,10 @@ Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path,
                                   const WorkspaceWriteLock& lock) {
     auto config = load_config(workspace_path, lock);
-    if (!config) return make_error("Failed to load config: " + config.error().message);
+    if (!config) return Error{"Failed to load config: " + config.error().message};
     config->rule_violations = violations;
     if (auto saved = save_config(*config, workspace_path, lock); !saved) {
-        return make_error("Failed to save config: " + saved.error().message);
+        return Error{"Failed to save config: " + saved.error().message};
     }
     return {};
 }

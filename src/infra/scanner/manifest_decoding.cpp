@@ -206,7 +206,7 @@ Result<Record> decode(const ManifestDocument& document,
                       const std::function<Outcome(const toml::table&, Record&)>& read) {
     Record record{};
     if (Outcome failure = read(document.table(), record))
-        return make_error(toml_error_text(document.text(), failure->where, failure->message));
+        return Error{toml_error_text(document.text(), failure->where, failure->message)};
     return record;
 }
 

@@ -32,12 +32,12 @@ Result<CargoRootManifest> parse_root_manifest(const std::string& manifest_path) 
 
 Result<ParsedRootManifest> read_parsed_root_manifest(const std::string& root) {
     std::string manifest_path = manifest_path_in(root);
-    if (!fs::path_exists(manifest_path)) return make_error(no_manifest_message);
+    if (!fs::path_exists(manifest_path)) return Error{no_manifest_message};
     Result<ManifestDocument> document = read_manifest_document(manifest_path);
     if (!document) return std::move(document).error();
     Result<CargoRootManifest> manifest = decode_root_manifest(*document);
     if (!manifest) return std::move(manifest).error();
-    if (!manifest->workspace) return make_error(not_a_workspace_message);
+    if (!manifest->workspace) return Error{not_a_workspace_message};
     return ParsedRootManifest{RootManifest{root, std::move(*manifest)}, std::move(*document)};
 }
 
@@ -57,10 +57,10 @@ Result<std::string> read_package_name(const std::string& folder) {
     std::string manifest_path = manifest_path_in(folder);
     Result<std::string> text = read_manifest_text(manifest_path);
     if (!text)
-        return make_error("Failed to read Cargo.toml at " + text::to_utf8_lossy(manifest_path) + ": " +
-                          text.error().message);
+        return Error{"Failed to read Cargo.toml at " + text::to_utf8_lossy(manifest_path) + ": " +
+                     text.error().message};
     Result<Manifest> manifest = decode_manifest(*text);
-    if (!manifest) return make_error("Failed to parse Cargo.toml: " + manifest.error().message);
+    if (!manifest) return Error{"Failed to parse Cargo.toml: " + manifest.error().message};
     return std::move(manifest->package.name);
 }
 

@@ -40,13 +40,13 @@ toml::source_position position_of(std::string_view text, std::size_t offset) {
 Result<toml::table> parse_toml(std::string_view text) {
     if (std::optional<std::size_t> excess = find_excess_nesting(text, toml_nesting_limit)) {
         toml::source_position at = position_of(text, *excess);
-        return make_error(toml_error_text(text, toml::source_region{at, at, nullptr},
-                                          "nested deeper than " + std::to_string(toml_nesting_limit) + " levels"));
+        return Error{toml_error_text(text, toml::source_region{at, at, nullptr},
+                                     "nested deeper than " + std::to_string(toml_nesting_limit) + " levels")};
     }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        return make_error(toml_error_text(text, error.source(), error.description()));
+        return Error{toml_error_text(text, error.source(), error.description())};
     }
     return std::move(parsed).table();
 }

@@ -80,7 +80,7 @@ Result<CouplingMetrics> calculate_package_metrics(const std::string& package_nam
     for (auto& record : calculate_coupling_metrics(graph)) {
         if (record.package == package_name) return std::move(record);
     }
-    return make_error("Package " + package_name + " not found in workspace");
+    return Error{"Package " + package_name + " not found in workspace"};
 }
 
 }  // namespace corvane

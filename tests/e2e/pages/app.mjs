@@ -1,15 +1,15 @@
 // One helper starts what a page test needs: build/corvane-harness serves the
-// pages from the window's asset table and answers the commands with the real
-// dispatcher; Debian's Chromium, headless, shows the pages on a fixed origin
-// with the shell's own page scripts, whose bridge is routed here: own
-// commands go to the harness, dialog and file plugin calls to the test.
+// pages from the window's asset table and answers the commands through the
+// application's shell and dispatcher; Debian's Chromium, headless, shows the
+// pages on a fixed origin with the shell's page script, whose bridge posts
+// here: own commands go on to the harness as the page posted them, dialog
+// and file plugin calls to the test.
 //   const app = await startApp();
 //   const window = await app.openWindow();        // the start page
 //   window.answer('dialog.open', () => folder);   // the user picks `folder`
 //   await window.page.getByRole('button', { name: /Cargo Workspace/ }).click();
 //   await window.settled();                       // before checking that nothing else happened
 //   await app.stop();
-import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -23,19 +23,15 @@ export const origin = 'http://corvane.localhost';
 // What the save button shows after a stored save.
 export const storedNotice = 'Changes have been stored successfully.';
 
-// The window's scripts in the shell's order: the bridge, then the plugins'.
-const shellScripts = ['bridge', 'dialog', 'opener']
-	.map((name) => readFileSync(join(repository, 'platform/shell/page_scripts', `${name}.js`), 'utf8'))
-	.join('\n');
-// WebKit's message handler, here answered by the test process. It counts
-// the calls posted and the replies the page has received, for settled().
-const webkitStandIn = `(() => {
+// The harness's page script posts through window.__corvanePost; here it
+// counts the calls posted and the replies the page has received, for
+// settled(), and hands each to the test process's __corvaneAnswer.
+const bridgeCounter = `(() => {
 	const bridge = (window.__corvaneBridge = { posted: 0, answered: 0 });
-	function postMessage(text) {
+	window.__corvanePost = (text) => {
 		bridge.posted++;
-		return window.__corvanePost(text).finally(() => bridge.answered++);
-	}
-	window.webkit = { messageHandlers: { corvane: { postMessage } } };
+		return window.__corvaneAnswer(text).finally(() => bridge.answered++);
+	};
 })();`;
 
 // The bridge's counts once the page has drawn its next frame.
@@ -57,13 +53,10 @@ const chromiumSwitches = [
 	'--no-first-run'
 ];
 
-function replyText(outcome) {
-	if ('error' in outcome) return JSON.stringify({ error: outcome.error });
-	return `{"ok":${outcome.body}}`;
-}
-
 export async function startApp() {
 	const harness = startHarness(process.env.CORVANE_HARNESS ?? join(repository, 'build', 'corvane-harness'));
+	// The shell's script for every page; its bridge posts to window.__corvanePost.
+	const { script: pageScript } = await harness.pageScript();
 	// Playwright gives the browser a new, empty profile folder.
 	const browser = await chromium.launch({
 		executablePath: process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium',
@@ -84,7 +77,7 @@ export async function startApp() {
 		const gates = new Map();
 		let held = 0;
 
-		async function answerOwnCommand(command, args, bytes) {
+		async function answerOwnCommand(command, text) {
 			const gate = gates.get(command);
 			if (gate) {
 				gates.delete(command);
@@ -93,7 +86,7 @@ export async function startApp() {
 				await gate.opened;
 				held--;
 			}
-			return replyText(await harness.invoke(command, args, bytes));
+			return (await harness.message(text)).reply;
 		}
 
 		async function answerPlugin(command, args, bytes) {
@@ -107,12 +100,12 @@ export async function startApp() {
 			}
 		}
 
-		await page.exposeFunction('__corvanePost', async (text) => {
+		await page.exposeFunction('__corvaneAnswer', async (text) => {
 			const { command, args, bytes } = JSON.parse(text);
 			calls.push({ command, args });
-			return command.includes('.') ? answerPlugin(command, args, bytes) : answerOwnCommand(command, args, bytes);
+			return command.includes('.') ? answerPlugin(command, args, bytes) : answerOwnCommand(command, text);
 		});
-		await page.addInitScript(`${webkitStandIn}\n${shellScripts}`);
+		await page.addInitScript(`${bridgeCounter}\n${pageScript}`);
 		await context.route('**/*', async (route) => {
 			const url = new URL(route.request().url());
 			if (url.origin !== origin) return route.abort();

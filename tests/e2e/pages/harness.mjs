@@ -1,8 +1,10 @@
-// A client of build/corvane-harness: the real dispatcher and the window's
+// A client of build/corvane-harness: the application's shell, dispatcher and
 // asset table over JSON lines, e.g.
 //   const harness = startHarness(binary);
 //   await harness.invoke('get_architecture_config', { path: '/w' });  // { body } or { error }
 //   await harness.asset('/overview');                                // { path, mime, base64 }
+//   await harness.message('{"command":"get_package_name","args":{"path":"/w"}}');  // { reply }
+//   await harness.pageScript();  // { script }, posting through window.__corvanePost
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { within } from './waiting.mjs';
@@ -34,6 +36,8 @@ export function startHarness(binary) {
 		invoke: (name, args, bytes) =>
 			request(name, bytes === undefined ? { op: 'invoke', name, args } : { op: 'invoke', name, bytes }),
 		asset: (path) => request(`the asset ${path}`, { op: 'asset', path }),
+		message: (text) => request(`the bridge message ${text}`, { op: 'message', text }),
+		pageScript: () => request('the page script', { op: 'page_script' }),
 		async stop() {
 			child.stdin.end();
 			await exited;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
 #include "platform/shell/pattern_match.hpp"
 
 namespace corvane::shell {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/shell/plugins/dialog_plugin.hpp"
 #include "platform/shell/plugins/file_plugin.hpp"
@@ -45,6 +45,7 @@ public:
         window = shell.context().window;
         return {};
     }
+    std::string bridge_post_script() const override { return "(text) => window.fakeBackend.post(text)"; }
 
     void choose_paths(const OpenDialogOptions& options, std::function<void(std::vector<std::string>)> done) override {
         last_open = options;
@@ -376,6 +377,9 @@ TEST(ShellPageScript, HoldsTheBridgeAndThePluginsScripts) {
     Shell shell(build_application_context(), std::move(plugins), nullptr, backend);
     auto script = shell.page_script();
     EXPECT_NE(script.find("__CORVANE__"), std::string::npos);
+    EXPECT_NE(script.find(")((text) => window.fakeBackend.post(text));"), std::string::npos)
+        << "the bridge posts through the backend's function";
+    EXPECT_EQ(script.find("webkit"), std::string::npos) << "the shared part names no backend";
     EXPECT_NE(script.find("window.alert"), std::string::npos);
     EXPECT_EQ(script.find("opener.open_url"), std::string::npos) << "link handling is off";
 }

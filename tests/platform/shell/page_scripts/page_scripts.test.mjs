@@ -8,9 +8,11 @@ import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
 const scriptsFolder = new URL('../../../../platform/shell/page_scripts/', import.meta.url);
-const scripts = ['bridge.js', 'dialog.js', 'opener.js'].map((name) =>
+const [bridge, ...pluginScripts] = ['bridge.js', 'dialog.js', 'opener.js'].map((name) =>
 	readFileSync(new URL(name, scriptsFolder), 'utf8')
 );
+// As the shell runs them: the bridge called with the backend's posting function.
+const scripts = [`(${bridge})((text) => window.shellStandIn.postMessage(text));`, ...pluginScripts];
 
 // A window on corvane://localhost/overview whose shell answers each message
 // with `answer(message)`.
@@ -19,15 +21,11 @@ function pageWindow(answer = () => ({ ok: null })) {
 	const listeners = {};
 	const window = {
 		location: { href: 'corvane://localhost/overview', origin: 'corvane://localhost' },
-		webkit: {
-			messageHandlers: {
-				corvane: {
-					postMessage(text) {
-						const message = JSON.parse(text);
-						posted.push(message);
-						return Promise.resolve(JSON.stringify(answer(message)));
-					}
-				}
+		shellStandIn: {
+			postMessage(text) {
+				const message = JSON.parse(text);
+				posted.push(message);
+				return Promise.resolve(JSON.stringify(answer(message)));
 			}
 		},
 		addEventListener(type, listener) {

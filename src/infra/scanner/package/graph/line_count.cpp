@@ -26,7 +26,7 @@ Result<std::uint64_t> count_file_lines(const std::string& path) {
         return true;
     });
     if (!read) return std::move(read).error();
-    if (!utf8.finish()) return make_error(fs::invalid_utf8_message);
+    if (!utf8.finish()) return Error{fs::invalid_utf8_message};
     return line_feeds + (last == '\n' ? 0 : 1);
 }
 
@@ -40,7 +40,7 @@ Result<std::uint64_t> count_lines_of_code(const std::string& path, unsigned thre
     fs::Walker walker(path);
     while (auto entry = walker.next()) {
         if (!*entry) {
-            walk_failure = make_error("IO error for operation on " + entry->error().message);
+            walk_failure = Error{"IO error for operation on " + entry->error().message};
             break;
         }
         if ((*entry)->extension() == "rs") files.emplace_back((*entry)->path);

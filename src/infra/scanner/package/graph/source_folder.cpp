@@ -12,8 +12,8 @@ Result<void> check_source_folder(const std::string& package_folder, const std::s
     std::string inside = fs::canonical_or_unchanged(root);
     if (!inside.ends_with('/')) inside += '/';
     if (*target + '/' == inside || target->starts_with(inside)) return {};
-    return make_error("the \"src\" folder of " + text::to_utf8_lossy(package_folder) + " leads outside " +
-                      text::to_utf8_lossy(root) + ", to " + text::to_utf8_lossy(*target));
+    return Error{"the \"src\" folder of " + text::to_utf8_lossy(package_folder) + " leads outside " +
+                 text::to_utf8_lossy(root) + ", to " + text::to_utf8_lossy(*target)};
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "platform/shell/builder.hpp"
+#include "platform/shell/builder/builder.hpp"
 
 namespace corvane::shell {
 

@@ -1,4 +1,4 @@
-#include "app/application_context.hpp"
+#include "app/corvane_context.hpp"
 
 #include <array>
 #include <string_view>
