@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -53,8 +54,12 @@ Result<ArchitectureConfig> read_definition(const TemporaryFolder& workspace) {
     return config_from_text(*text);
 }
 
+// The number of a definition that no save wrote, such as the empty one that
+// a first load creates: it comes before every save.
+constexpr int no_save = -1;
+
 int save_number(const ArchitectureConfig& config) {
-    if (config.decisions.size() != 1) return -1;
+    if (config.decisions.size() != 1) return no_save;
     return std::stoi(config.decisions[0].name.substr(std::string("save ").size()));
 }
 
@@ -78,7 +83,7 @@ public:
 
 private:
     void watch(const TemporaryFolder& workspace) {
-        int newest = 0;
+        int newest = no_save;
         while (watching_) {
             if (!workspace.exists("architecture-def.json")) continue;
             auto stored = read_definition(workspace);
@@ -188,56 +193,74 @@ ArchitectureConfig validated_definition(int k) {
 // A second instance on the same workspace (the harness, a process of its
 // own) creates the definition and validates it over and over while this one
 // saves: no save goes back, the stored violations always agree with the
-// stored rules, and the file parses at every moment.
+// stored rules, and the file parses at every moment. The saves begin at once,
+// racing the creation, or only once the other instance has created the file,
+// so that the empty definition it creates is stored before the first save.
 TEST(ValidationConcurrency, TwoProcessesNeverUndoOrMixTheirWrites) {
-    TemporaryFolder workspace;
-    write_two_packages(workspace);
-    const std::string path = workspace.path();
-    const std::string path_argument = testing::path_arguments(path);
+    for (const bool saves_wait_for_creation : {false, true}) {
+        SCOPED_TRACE(saves_wait_for_creation ? "saving once the other instance created the definition"
+                                             : "saving at once");
+        TemporaryFolder workspace;
+        write_two_packages(workspace);
+        const std::string path = workspace.path();
+        const std::string path_argument = testing::path_arguments(path);
 
-    constexpr int validations = 200;
-    std::vector<std::string> requests{testing::invoke_line(0, "get_architecture_config", path_argument)};
-    for (int id = 1; id <= validations; ++id) {
-        requests.push_back(testing::invoke_line(static_cast<std::uint64_t>(id), "validation_handler", path_argument));
-    }
-    std::atomic<bool> other_running{true};
-    std::map<std::uint64_t, testing::HarnessReply> other_replies;
-    std::string other_failure;
-    std::thread other([&] {
-        try {
-            other_replies = testing::run_harness(requests);
-        } catch (const std::exception& failure) {
-            other_failure = failure.what();
+        constexpr int validations = 200;
+        std::vector<std::string> requests{testing::invoke_line(0, "get_architecture_config", path_argument)};
+        for (int id = 1; id <= validations; ++id) {
+            requests.push_back(
+                testing::invoke_line(static_cast<std::uint64_t>(id), "validation_handler", path_argument));
         }
-        other_running = false;
-    });
+        std::atomic<bool> other_running{true};
+        std::map<std::uint64_t, testing::HarnessReply> other_replies;
+        std::string other_failure;
+        std::thread other([&] {
+            try {
+                other_replies = testing::run_harness(requests);
+            } catch (const std::exception& failure) {
+                other_failure = failure.what();
+            }
+            other_running = false;
+        });
 
-    DefinitionWatcher watcher(workspace);
+        DefinitionWatcher watcher(workspace);
+        if (saves_wait_for_creation) {
+            // Nothing here writes before this wait ends: a file is the other
+            // instance's creation, and its end without one is reported below.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (other_running && !workspace.exists("architecture-def.json") &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            EXPECT_TRUE(workspace.exists("architecture-def.json"))
+                << "waited for the other instance to create the definition";
+        }
 
-    int saves = 0;
-    std::vector<std::string> failed_saves;
-    while (other_running || saves < 2) {
-        ++saves;
-        auto reply =
-            call("save_architecture_config",
-                 json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
-        if (!reply) failed_saves.push_back(reply.error().message);
+        int saves = 0;
+        std::vector<std::string> failed_saves;
+        while (other_running || saves < 2) {
+            ++saves;
+            auto reply =
+                call("save_architecture_config",
+                     json::Value(json::Object{{"payload", payload_of(validated_definition(saves))}, {"path", path}}));
+            if (!reply) failed_saves.push_back(reply.error().message);
+        }
+        other.join();
+        watcher.stop();
+
+        EXPECT_EQ(other_failure, "");
+        EXPECT_EQ(failed_saves, std::vector<std::string>{});
+        EXPECT_EQ(watcher.went_back, 0);
+        EXPECT_EQ(watcher.disagreeing, 0);
+        EXPECT_EQ(watcher.unreadable, 0);
+        EXPECT_EQ(other_replies.size(), requests.size());
+        for (const auto& [id, reply] : other_replies) {
+            EXPECT_TRUE(reply.body && !reply.body->empty()) << id << ": " << reply.error.value_or("");
+        }
+        auto last = read_definition(workspace);
+        ASSERT_TRUE(last) << last.error().message;
+        EXPECT_EQ(*last, validated_definition(saves));
     }
-    other.join();
-    watcher.stop();
-
-    EXPECT_EQ(other_failure, "");
-    EXPECT_EQ(failed_saves, std::vector<std::string>{});
-    EXPECT_EQ(watcher.went_back, 0);
-    EXPECT_EQ(watcher.disagreeing, 0);
-    EXPECT_EQ(watcher.unreadable, 0);
-    ASSERT_EQ(other_replies.size(), requests.size());
-    for (const auto& [id, reply] : other_replies) {
-        EXPECT_TRUE(reply.body && !reply.body->empty()) << id << ": " << reply.error.value_or("");
-    }
-    auto last = read_definition(workspace);
-    ASSERT_TRUE(last) << last.error().message;
-    EXPECT_EQ(*last, validated_definition(saves));
 }
 
 }  // namespace
