@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <tree_sitter/api.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -189,22 +190,43 @@ RustParser::~RustParser() { ts_parser_delete(parser_); }
 
 namespace {
 
+// What a running parse may hold: the bytes of its thread when it began and
+// its grant; and the most it was seen holding.
+struct ParseWatch {
+    std::int64_t start;
+    std::int64_t granted;
+    std::int64_t most_held = 0;
+
+    std::int64_t held_now() {
+        most_held = std::max(most_held, tree_sitter_bytes_of_this_thread() - start);
+        return most_held;
+    }
+};
+
+bool over_its_grant(TSParseState* state) {
+    auto* watch = static_cast<ParseWatch*>(state->payload);
+    return watch->held_now() > watch->granted;
+}
+
 // The part of the budget that a parse holds until its memory is freed.
 // Each thread allocates from an arena of its own, which keeps what is freed
-// for that thread: after a large parse it goes back to the system, or eight
-// threads that parse large files one after the other would keep the memory
-// of all eight.
+// for that thread alone: after a parse that held much, that memory goes
+// back to the system, or eight threads that parse large files one after the
+// other would keep the memory of all eight. (Trimming after every parse
+// would halve the speed of small ones.)
 class ParseGrant {
 public:
     explicit ParseGrant(MemoryLease lease) : lease_(std::move(lease)) {}
     ParseGrant(ParseGrant&&) = default;
     ~ParseGrant() {
-        if (lease_.bytes() >= (std::size_t{64} << 20)) malloc_trim(0);
+        if (most_held_ > (std::int64_t{32} << 20)) malloc_trim(0);
     }
     std::size_t bytes() const { return lease_.bytes(); }
+    void held_at_most(std::int64_t bytes) { most_held_ = bytes; }
 
 private:
     MemoryLease lease_;
+    std::int64_t most_held_ = 0;
 };
 
 // The tree of a source that parses, freed before its grant ends.
@@ -212,18 +234,6 @@ struct ParsedSource {
     ParseGrant grant;
     TreeHandle tree;
 };
-
-// What a running parse may hold: the bytes of its thread when it began and
-// its grant.
-struct ParseWatch {
-    std::int64_t start;
-    std::int64_t granted;
-};
-
-bool over_its_grant(TSParseState* state) {
-    const auto* watch = static_cast<const ParseWatch*>(state->payload);
-    return tree_sitter_bytes_of_this_thread() - watch->start > watch->granted;
-}
 
 const char* read_source(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_read) {
     const auto* source = static_cast<const std::string_view*>(payload);
@@ -242,6 +252,7 @@ std::optional<ParsedSource> parse_source(TSParser* parser, MemoryBudget& budget,
     ParseWatch watch{tree_sitter_bytes_of_this_thread(), static_cast<std::int64_t>(grant.bytes())};
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
     TreeHandle tree(ts_parser_parse_with_options(parser, nullptr, input, TSParseOptions{&watch, over_its_grant}));
+    grant.held_at_most(watch.held_now());
     if (!tree) {
         // Stopped: the parser would take up this parse again on the next call.
         ts_parser_reset(parser);
