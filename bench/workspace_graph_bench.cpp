@@ -2,14 +2,17 @@
 // the same synthetic workspaces of 50, 500 and 5,000 packages: globbed and
 // listed members, path dependencies, three levels of folders, several source
 // files per package. Then a 2,000-package workspace whose two member patterns
-// are given 1, 100 and 1,000 times over, which must cost about the same as once.
+// are given 1, 100 and 1,000 times over, which must cost about the same as once
+// (cargo is timed up to 100 copies; at 1,000 only its graph is compared).
 // Last, a root manifest of about 160 KB whose root is a package too: the scan
 // parses it once, as one parse of it alone shows.
-// Prints the median of a few warm runs of each.
+// Prints the median of a few warm runs; cargo runs once where a run takes
+// seconds.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "infra/scanner/manifest_reader.hpp"
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
@@ -48,9 +51,28 @@ bool time_large_root_manifest() {
     return true;
 }
 
-// Times ours and cargo's on the workspace in `tree` and prints one row led by
-// `row_label`; false when the scan fails or the two disagree.
-bool compare(const TemporaryFolder& tree, const std::optional<std::string>& cargo, std::size_t runs,
+// Cargo's graph of a workspace, with the median time of the runs that gave
+// it (none when only the graph is known).
+struct CargoReference {
+    std::vector<std::string> lines;
+    std::optional<double> milliseconds;
+};
+
+std::optional<CargoReference> time_cargo(const std::optional<std::string>& cargo, const TemporaryFolder& tree,
+                                         std::size_t runs) {
+    if (!cargo) return std::nullopt;
+    std::optional<std::vector<std::string>> lines;
+    double milliseconds = time_runs(runs, [&] {
+                              lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
+                              if (!lines) std::abort();
+                          }).median();
+    return CargoReference{std::move(*lines), milliseconds};
+}
+
+// Times ours on the workspace in `tree` and prints one row led by
+// `row_label`, beside cargo's time where there is one; false when the scan
+// fails or disagrees with cargo's graph.
+bool compare(const TemporaryFolder& tree, const std::optional<CargoReference>& cargo, std::size_t runs,
              std::size_t row_label, std::size_t packages) {
     corvane::Result<corvane::DependencyGraph> graph = corvane::extract_workspace_graph(tree.path());
     if (!graph || graph->size() != packages) {
@@ -61,18 +83,16 @@ bool compare(const TemporaryFolder& tree, const std::optional<std::string>& carg
     double ours = time_runs(runs, [&] {
                       if (!corvane::extract_workspace_graph(tree.path())) std::abort();
                   }).median();
+    std::printf("%9zu %12.2f %14.2f", row_label, ours, 1000 * ours / packages);
     if (!cargo) {
-        std::printf("%9zu %12.2f %14.2f %12s %8s %7s\n", row_label, ours, 1000 * ours / packages, "-", "-", "-");
+        std::printf(" %12s %8s %7s\n", "-", "-", "-");
         return true;
     }
-    std::string command = corvane::testing::cargo_metadata_command(*cargo, tree.path()) + " >/dev/null";
-    double reference = time_runs(runs, [&] {
-                           if (std::system(command.c_str()) != 0) std::abort();
-                       }).median();
-    auto lines = corvane::testing::cargo_graph_lines(*cargo, tree.path());
-    bool agree = lines && *lines == corvane::testing::graph_lines(*graph);
-    std::printf("%9zu %12.2f %14.2f %12.2f %8.3f %7s\n", row_label, ours, 1000 * ours / packages, reference,
-                ours / reference, agree ? "yes" : "no");
+    bool agree = cargo->lines == corvane::testing::graph_lines(*graph);
+    if (cargo->milliseconds)
+        std::printf(" %12.2f %8.3f %7s\n", *cargo->milliseconds, ours / *cargo->milliseconds, agree ? "yes" : "no");
+    else
+        std::printf(" %12s %8s %7s\n", "-", "-", agree ? "yes" : "no");
     return agree;
 }
 
@@ -94,7 +114,9 @@ int main() {
     for (std::size_t packages : {50, 500, 5000}) {
         TemporaryFolder tree;
         write_synthetic_workspace(tree, packages);
-        all_agree = compare(tree, cargo, packages >= 5000 ? 3 : 7, packages, packages) && all_agree;
+        // Cargo takes some ten seconds a run on the largest.
+        auto reference = time_cargo(cargo, tree, packages >= 5000 ? 1 : 7);
+        all_agree = compare(tree, reference, packages >= 5000 ? 3 : 7, packages, packages) && all_agree;
     }
 
     constexpr std::size_t packages = 2000;
@@ -102,9 +124,16 @@ int main() {
     std::printf("%9s %12s %14s %12s %8s %7s\n", "copies", "corvane ms", "us/package", "cargo ms", "ratio", "agree");
     TemporaryFolder tree;
     write_synthetic_workspace(tree, packages);
+    std::optional<CargoReference> once;
     for (std::size_t copies : {1, 100, 1000}) {
         repeat_member_patterns(tree, copies);
-        all_agree = compare(tree, cargo, 3, copies, packages) && all_agree;
+        // Cargo reads every copy anew: one run at 100 copies takes some
+        // twenty seconds, at 1,000 three minutes. There its graph is the one
+        // of a single copy, and it is not timed.
+        std::optional<CargoReference> reference = copies <= 100 ? time_cargo(cargo, tree, 1) : once;
+        if (copies == 1) once = reference;
+        if (reference && copies > 100) reference->milliseconds.reset();
+        all_agree = compare(tree, reference, 3, copies, packages) && all_agree;
     }
     if (!cargo) std::printf("cargo not found: no reference times\n");
     bool large_root_scanned = time_large_root_manifest();

@@ -1,13 +1,17 @@
 #include "platform/syntax/rust_parser.hpp"
 
+#include <malloc.h>
 #include <tree_sitter/api.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/syntax/tree_sitter_allocations.hpp"
 
 extern "C" const TSLanguage* tree_sitter_rust(void);
 
@@ -164,32 +168,112 @@ private:
 
 }  // namespace
 
-RustParser::RustParser() : parser_(ts_parser_new()) { ts_parser_set_language(parser_, tree_sitter_rust()); }
+MemoryBudget& parse_memory_budget() {
+    static MemoryBudget budget(std::size_t{3} << 29);
+    return budget;
+}
+
+std::size_t parse_memory_estimate(std::size_t size) {
+    constexpr std::size_t bytes_per_source_byte = 400;
+    constexpr std::size_t bytes_per_parse = std::size_t{64} << 10;
+    return size * bytes_per_source_byte + bytes_per_parse;
+}
+
+RustParser::RustParser(MemoryBudget& budget) : budget_(budget) {
+    // Before the first parser, so that every block of the runtime is counted.
+    count_tree_sitter_allocations();
+    parser_ = ts_parser_new();
+    ts_parser_set_language(parser_, tree_sitter_rust());
+}
 
 RustParser::~RustParser() { ts_parser_delete(parser_); }
 
 namespace {
 
-TreeHandle parse_tree(TSParser* parser, std::string_view source) {
+// What a running parse may hold: the bytes of its thread when it began and
+// its grant; and the most it was seen holding.
+struct ParseWatch {
+    std::int64_t start;
+    std::int64_t granted;
+    std::int64_t most_held = 0;
+
+    std::int64_t held_now() {
+        most_held = std::max(most_held, tree_sitter_bytes_of_this_thread() - start);
+        return most_held;
+    }
+};
+
+bool over_its_grant(TSParseState* state) {
+    auto* watch = static_cast<ParseWatch*>(state->payload);
+    return watch->held_now() > watch->granted;
+}
+
+// The part of the budget that a parse holds until its memory is freed.
+// Each thread allocates from an arena of its own, which keeps what is freed
+// for that thread alone: after a parse that held much, that memory goes
+// back to the system, or eight threads that parse large files one after the
+// other would keep the memory of all eight. (Trimming after every parse
+// would halve the speed of small ones.)
+class ParseGrant {
+public:
+    explicit ParseGrant(MemoryLease lease) : lease_(std::move(lease)) {}
+    ParseGrant(ParseGrant&&) = default;
+    ~ParseGrant() {
+        if (most_held_ > (std::int64_t{32} << 20)) malloc_trim(0);
+    }
+    std::size_t bytes() const { return lease_.bytes(); }
+    void held_at_most(std::int64_t bytes) { most_held_ = bytes; }
+
+private:
+    MemoryLease lease_;
+    std::int64_t most_held_ = 0;
+};
+
+// The tree of a source that parses, freed before its grant ends.
+struct ParsedSource {
+    ParseGrant grant;
+    TreeHandle tree;
+};
+
+const char* read_source(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_read) {
+    const auto* source = static_cast<const std::string_view*>(payload);
+    if (byte >= source->size()) {
+        *bytes_read = 0;
+        return "";
+    }
+    *bytes_read = static_cast<uint32_t>(source->size() - byte);
+    return source->data() + byte;
+}
+
+std::optional<ParsedSource> parse_source(TSParser* parser, MemoryBudget& budget, std::string_view source) {
     // The runtime counts bytes in 32 bits.
-    if (source.size() > std::numeric_limits<uint32_t>::max()) return nullptr;
-    TreeHandle tree(ts_parser_parse_string(parser, nullptr, source.data(), static_cast<uint32_t>(source.size())));
-    if (tree && ts_node_has_error(ts_tree_root_node(tree.get()))) tree.reset();
-    return tree;
+    if (source.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    ParseGrant grant(budget.acquire(parse_memory_estimate(source.size())));
+    ParseWatch watch{tree_sitter_bytes_of_this_thread(), static_cast<std::int64_t>(grant.bytes())};
+    TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
+    TreeHandle tree(ts_parser_parse_with_options(parser, nullptr, input, TSParseOptions{&watch, over_its_grant}));
+    grant.held_at_most(watch.held_now());
+    if (!tree) {
+        // Stopped: the parser would take up this parse again on the next call.
+        ts_parser_reset(parser);
+        return std::nullopt;
+    }
+    if (ts_node_has_error(ts_tree_root_node(tree.get()))) return std::nullopt;
+    return ParsedSource{std::move(grant), std::move(tree)};
 }
 
 }  // namespace
 
-bool RustParser::parses(std::string_view source) { return parse_tree(parser_, source) != nullptr; }
+bool RustParser::parses(std::string_view source) { return parse_source(parser_, budget_, source).has_value(); }
 
 Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source) {
-    TreeHandle tree = parse_tree(parser_, source);
-    if (!tree) return not_parsed();
+    std::optional<ParsedSource> parsed = parse_source(parser_, budget_, source);
+    if (!parsed) return not_parsed();
 
     UseTreeReader reader(source);
     std::vector<UseTree> uses;
     std::optional<Error> failure;
-    for_each_named_child(ts_tree_root_node(tree.get()), [&](TSNode item) {
+    for_each_named_child(ts_tree_root_node(parsed->tree.get()), [&](TSNode item) {
         if (!is(item, "use_declaration")) return true;
         TSNode argument = ts_node_child_by_field_id(item, fields().argument);
         auto use = ts_node_is_null(argument) ? Result<UseTree>(not_parsed()) : reader.read(argument, 0);

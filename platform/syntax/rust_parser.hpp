@@ -5,21 +5,35 @@
 //     -> one tree: path crate::db -> name Pool (the inner use is not top level)
 //   parser.top_level_uses("use a::{b;") -> Error
 // One parser serves one thread; it keeps nothing from one source to the next.
+//
+// Parsing takes up to some 370 bytes of memory for each byte of a dense
+// source, so the parses of a process share a budget: a source waits until
+// an estimate from its size is free, and a parse that holds more than it was
+// granted is stopped, and its source does not parse.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "platform/result/result.hpp"
+#include "platform/runtime/memory_budget.hpp"
 #include "platform/syntax/use_tree.hpp"
 
 struct TSParser;
 
 namespace corvane::syntax {
 
+// The budget of all parses of the process: 1.5 GiB.
+MemoryBudget& parse_memory_budget();
+
+// What a source of `size` bytes is granted to parse in: enough for the
+// densest sources measured (368 bytes a byte), real code needs 15 to 50.
+std::size_t parse_memory_estimate(std::size_t size);
+
 class RustParser {
 public:
-    RustParser();
+    explicit RustParser(MemoryBudget& budget = parse_memory_budget());
     ~RustParser();
     RustParser(const RustParser&) = delete;
     RustParser& operator=(const RustParser&) = delete;
@@ -35,6 +49,7 @@ public:
 
 private:
     TSParser* parser_;
+    MemoryBudget& budget_;
 };
 
 }  // namespace corvane::syntax

@@ -265,6 +265,31 @@ TEST(PackageCommands, NoReadOpensAFifoNamedLikeItsInput) {
     }
 }
 
+// `use a::a::...::a::{b, b, ...};` of 6,000 steps and 6,000 names, 36 KB:
+// with the path copied in front of every name it needed nearly 300 MB; read
+// once for the group, no more than a file of one short `use`.
+TEST(PackageCommands, AGroupBehindALongPathCostsWhatItsFileDoes) {
+    std::string steps, names;
+    for (int i = 0; i < 6000; ++i) steps += "a::";
+    for (int i = 0; i < 6000; ++i) names += "b, ";
+    TemporaryFolder crates;
+    crates.write("plain/src/lib.rs", "use crate::a::b;\n").write("plain/src/a.rs");
+    crates.write("grouped/src/lib.rs", "use crate::" + steps + "{" + names + "};\n").write("grouped/src/a.rs");
+    const std::string body = R"({"module_amount":2,"deps_amount":1,"cytoscape_data":{"nodes":[)"
+                             R"({"data":{"id":"a","name":"a"}},{"data":{"id":"lib","name":"lib"}}],)"
+                             R"("edges":[{"data":{"id":"lib->a","source":"lib","target":"a"}}]}})";
+    auto graph_of = [&](const char* crate) {
+        return testing::run_harness_measuring_memory(
+            {invoke_line(1, "handle_single_crate_graph_request", path_arguments(crates.path_of(crate)))});
+    };
+    auto plain = graph_of("plain");
+    auto grouped = graph_of("grouped");
+    EXPECT_EQ(plain.replies[1].body, body);
+    EXPECT_EQ(grouped.replies[1].body, body);
+    EXPECT_LT(grouped.peak_bytes, plain.peak_bytes + (std::size_t{32} << 20))
+        << "peak " << (grouped.peak_bytes >> 20) << " MiB beside " << (plain.peak_bytes >> 20) << " MiB";
+}
+
 // /proc/self/pagemap reports a size of 0 and yields hundreds of GB.
 TEST(PackageCommands, EndlessFilesAreRefusedAtTheLimitOfTheirKind) {
     if (!std::filesystem::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";

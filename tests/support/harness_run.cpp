@@ -5,20 +5,20 @@
 #include "platform/json/parse.hpp"
 #include "platform/json/writer.hpp"
 #include "support/command_output.hpp"
+#include "support/peak_memory.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane::testing {
+namespace {
 
-std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines) {
-    TemporaryFolder folder;
-    std::string input;
-    for (const auto& line : request_lines) input += line + "\n";
-    folder.write("requests.jsonl", input);
-    std::optional<std::string> output_or_failure = run_command(quoted_for_shell(CORVANE_HARNESS_PATH) + " < " +
-                                                               quoted_for_shell(folder.path_of("requests.jsonl")));
-    if (!output_or_failure) throw std::runtime_error("the harness failed");
-    const std::string& output = *output_or_failure;
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
 
+// Throws when a line is not JSON or an id is answered twice.
+std::map<std::uint64_t, HarnessReply> parsed_replies(const std::string& output) {
     std::map<std::uint64_t, HarnessReply> replies;
     std::size_t start = 0;
     while (start < output.size()) {
@@ -41,6 +41,25 @@ std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>
         if (const json::Value* script = reply->find("script")) entry.script = script->as_string();
     }
     return replies;
+}
+
+}  // namespace
+
+MeasuredHarnessRun run_harness_measuring_memory(const std::vector<std::string>& request_lines) {
+    TemporaryFolder folder;
+    folder.write("requests.jsonl", joined_lines(request_lines));
+    auto run = run_measuring_memory({CORVANE_HARNESS_PATH}, folder.path_of("requests.jsonl"));
+    if (!run || run->exit_status != 0) throw std::runtime_error("the harness failed");
+    return {parsed_replies(run->output), run->peak_bytes};
+}
+
+std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines) {
+    TemporaryFolder folder;
+    folder.write("requests.jsonl", joined_lines(request_lines));
+    std::optional<std::string> output = run_command(quoted_for_shell(CORVANE_HARNESS_PATH) + " < " +
+                                                    quoted_for_shell(folder.path_of("requests.jsonl")));
+    if (!output) throw std::runtime_error("the harness failed");
+    return parsed_replies(*output);
 }
 
 std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json) {

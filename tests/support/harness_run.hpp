@@ -26,6 +26,13 @@ struct HarnessReply {
 // or an id is answered twice.
 std::map<std::uint64_t, HarnessReply> run_harness(const std::vector<std::string>& request_lines);
 
+// The replies with the harness's peak memory, as run_harness.
+struct MeasuredHarnessRun {
+    std::map<std::uint64_t, HarnessReply> replies;
+    std::size_t peak_bytes;
+};
+MeasuredHarnessRun run_harness_measuring_memory(const std::vector<std::string>& request_lines);
+
 // One invoke request line with the given id, command and JSON arguments.
 std::string invoke_line(std::uint64_t id, std::string_view command, std::string_view arguments_json);
 

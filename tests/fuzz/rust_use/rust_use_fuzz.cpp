@@ -1,7 +1,8 @@
 // Fuzzes the reading of Rust source into module edges: the top-level `use`
 // trees that the parser finds, flatten_use_tree, and the module-path
 // resolution of every flattened path (and of the raw text as a path) from
-// each module of a small package. Also module_path_of over the text as a
+// each module of a small package, which the trees followed whole must agree
+// with. Also module_path_of over the text as a
 // file path. Nothing may crash or recurse past the stack, a resolved target
 // is always a module of the graph, and what comes from UTF-8 stays UTF-8.
 #include <cstddef>
@@ -35,6 +36,25 @@ void check_resolution(std::string_view flattened) {
     }
 }
 
+// The modules that the trees lead to, followed whole, against those of
+// their flattened paths one by one.
+void check_trees_agree_with_paths(const std::vector<syntax::UseTree>& trees,
+                                  const std::vector<std::string>& flattened) {
+    const ModuleIndex modules(package_modules());
+    for (const auto& [module, uses] : package_modules()) {
+        std::vector<const std::string*> found;
+        UseResolver resolver(modules, module);
+        for (const auto& tree : trees) resolver.append_targets(tree, found);
+        std::vector<std::string> expected;
+        for (const auto& path : flattened) {
+            if (auto target = use_target(package_modules(), module, path)) expected.push_back(*target);
+        }
+        fuzz_check(found.size() == expected.size(), "trees and their paths lead to different numbers of modules");
+        for (std::size_t i = 0; i < found.size() && i < expected.size(); ++i)
+            fuzz_check(*found[i] == expected[i], "a tree leads elsewhere than its flattened path");
+    }
+}
+
 }  // namespace
 }  // namespace corvane::fuzz
 
@@ -59,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (utf8) fuzz::fuzz_check(text::is_valid_utf8(path), "a flattened path that is not UTF-8");
         fuzz::check_resolution(path);
     }
+    fuzz::check_trees_agree_with_paths(*trees, flattened);
     return 0;
 }

@@ -144,5 +144,28 @@ TEST(RustParser, ReadsAWideGroupInLinearTime) {
     EXPECT_EQ(group.items.size(), 200'000u);
 }
 
+// With a budget of 4 MiB: 100 KB of `;` needs some 37 MB and is stopped; a
+// comment of 100 KB is estimated above the budget but needs little, and
+// parses; the parser goes on with the next source and every grant returns.
+TEST(RustParser, ParsesWithinItsMemoryBudgetOrNotAtAll) {
+    corvane::MemoryBudget budget(std::size_t{4} << 20);
+    RustParser parser(budget);
+    const std::string dense(100'000, ';');
+    const std::string long_comment = "use a::b;\n//" + std::string(100'000, 'x') + "\nuse c;\n";
+    ASSERT_GT(parse_memory_estimate(long_comment.size()), budget.total());
+
+    EXPECT_FALSE(parser.parses(dense));
+    auto refused = parser.top_level_uses("use a::b;\n" + dense);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "the source does not parse as Rust");
+
+    auto uses = parser.top_level_uses(long_comment);
+    ASSERT_TRUE(uses);
+    ASSERT_EQ(uses->size(), 2u);
+    EXPECT_EQ(render((*uses)[1]), "c");
+    EXPECT_TRUE(parser.parses(std::string(1000, ';')));
+    EXPECT_EQ(budget.available(), budget.total());
+}
+
 }  // namespace
 }  // namespace corvane::syntax

@@ -1,5 +1,7 @@
 #include "infra/scanner/package/graph/extraction.hpp"
 
+#include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "infra/file_size_limits.hpp"
@@ -43,21 +45,24 @@ std::vector<SourceFile> collect_modules(const std::string& src, DependencyGraph&
     return sources;
 }
 
-// The modules that the file's top-level `use` items lead to, repeats
-// included; none when it cannot be read or does not parse.
-std::vector<std::string> use_targets(const SourceFile& source, const DependencyGraph& graph) {
-    std::vector<std::string> targets;
+// The modules that the file's top-level `use` items lead to, each once, in
+// the order first met; none when it cannot be read or does not parse.
+std::vector<std::string> use_targets(const SourceFile& source, const ModuleIndex& modules) {
     auto text = fs::read_text_file(source.path, rust_source_size_limit);
-    if (!text) return targets;
+    if (!text) return {};
     // One parser per thread: it keeps nothing from one source to the next,
     // and a warm one saves the allocations of a fresh one on small packages.
     thread_local syntax::RustParser parser;
     auto uses = parser.top_level_uses(*text);
-    if (!uses) return targets;
-    std::vector<std::string> flattened;
-    for (const auto& use : *uses) flatten_use_tree(use, flattened, "");
-    for (const std::string& path : flattened) {
-        if (auto target = use_target(graph, source.module, path)) targets.push_back(std::move(*target));
+    if (!uses) return {};
+    UseResolver resolver(modules, source.module);
+    std::vector<const std::string*> found;
+    for (const auto& use : *uses) resolver.append_targets(use, found);
+    // A group of thousands of names that lead to one module copies it once.
+    std::unordered_set<const std::string*> held;
+    std::vector<std::string> targets;
+    for (const std::string* target : found) {
+        if (held.insert(target).second) targets.push_back(*target);
     }
     return targets;
 }
@@ -65,24 +70,14 @@ std::vector<std::string> use_targets(const SourceFile& source, const DependencyG
 }  // namespace
 
 void flatten_use_tree(const syntax::UseTree& tree, std::vector<std::string>& output, std::string_view prefix) {
-    // Only groups nest, and the parser caps their depth, which bounds this recursion.
-    struct Flatten {
-        std::vector<std::string>& output;
-        std::string_view prefix;
-        void operator()(const syntax::UsePath& path) const {
+    syntax::walk_use_tree(
+        tree, std::string(prefix),
+        [](std::string path, std::span<const std::string> steps) {
             // Built by appending, so a long path costs its length, not its square.
-            std::string longer(prefix);
-            for (const std::string& step : path.steps) longer.append("::").append(step);
-            flatten_use_tree(*path.tree, output, longer);
-        }
-        void operator()(const syntax::UseName& name) const { output.push_back(joined(prefix, name.ident)); }
-        void operator()(const syntax::UseRename& rename) const { output.push_back(joined(prefix, rename.ident)); }
-        void operator()(const syntax::UseGlob&) const {}
-        void operator()(const syntax::UseGroup& group) const {
-            for (const auto& item : group.items) flatten_use_tree(item, output, prefix);
-        }
-    };
-    std::visit(Flatten{output, prefix}, tree.node);
+            for (const std::string& step : steps) path.append("::").append(step);
+            return path;
+        },
+        [&output](const std::string& path, const std::string& ident) { output.push_back(joined(path, ident)); });
 }
 
 DependencyGraph extract_package_graph(const std::string& package_folder, unsigned threads) {
@@ -92,10 +87,11 @@ DependencyGraph extract_package_graph(const std::string& package_folder, unsigne
 
     // Every key is known before any `use` is resolved, so an edge to a
     // module whose file comes later in the walk is found too; from here on
-    // the keys stay fixed and the pieces only read the graph.
+    // the keys stay fixed and the pieces only read their index.
     std::vector<SourceFile> sources = collect_modules(src, graph);
+    const ModuleIndex modules(graph);
     std::vector<std::vector<std::string>> targets(sources.size());
-    run_pieces(sources.size(), threads, [&](std::size_t i) { targets[i] = use_targets(sources[i], graph); });
+    run_pieces(sources.size(), threads, [&](std::size_t i) { targets[i] = use_targets(sources[i], modules); });
 
     // Merged in walk order, so the lists are the same whatever the number
     // of threads.

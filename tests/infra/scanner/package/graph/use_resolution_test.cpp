@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/scanner/package/graph/extraction.hpp"
+#include "platform/syntax/rust_parser.hpp"
+
 namespace corvane {
 namespace {
 
@@ -71,6 +74,42 @@ TEST(UseResolution, TargetIsTheLongestPrefixThatIsAModule) {
     }
     const DependencyGraph without_y{{"x", {}}, {"x::y::z", {}}};
     EXPECT_EQ(use_target(without_y, "x::y::z", "::super::super::w"), "x");
+}
+
+// The trees are followed without flattening them; each name must still lead
+// where its flattened path does, in the order of the names.
+TEST(UseResolution, TreesLeadWhereTheirFlattenedPathsDo) {
+    const DependencyGraph graph{{"lib", {}}, {"api", {}},  {"api::routes", {}}, {"db", {}},   {"db::pool", {}},
+                                {"a", {}},   {"a::b", {}}, {"x", {}},           {"x::y", {}}, {"x::y::z", {}}};
+    const ModuleIndex modules(graph);
+    const char* sources[] = {
+        "use crate::db::pool::{self, Pool};",
+        "use crate::{db, api as a, missing, a::{b::{c, self}, c}};",
+        "use {self, super, crate, self::x, super::db, db::pool};",
+        "use self::{super::x, crate::db, self};",
+        "use super::{super::w, self};",
+        "use crate::a::b::c::{d, e::*, f as _};",
+        "use ::db::{pool, *};\nuse utils::x;\nuse crate::{};",
+        "use {{{crate::x::y::z::w}}, {super::super::super}};",
+    };
+    syntax::RustParser parser;
+    for (const char* source : sources) {
+        auto uses = parser.top_level_uses(source);
+        ASSERT_TRUE(uses) << source;
+        std::vector<std::string> flattened;
+        for (const auto& use : *uses) flatten_use_tree(use, flattened, "");
+        for (const auto& [module, edges] : graph) {
+            std::vector<std::string> expected, found;
+            for (const auto& path : flattened) {
+                if (auto target = use_target(graph, module, path)) expected.push_back(*target);
+            }
+            UseResolver resolver(modules, module);
+            std::vector<const std::string*> targets;
+            for (const auto& use : *uses) resolver.append_targets(use, targets);
+            for (const std::string* target : targets) found.push_back(*target);
+            EXPECT_EQ(found, expected) << module << ": " << source;
+        }
+    }
 }
 
 }  // namespace
