@@ -9,13 +9,10 @@ const output = process.env.CORVANE_PAGES_OUTPUT ?? 'build';
 const config = {
 	preprocess: vitePreprocess(),
 	kit: {
-		// Every page shell plus fallback.html, the empty one for the addresses
-		// without a shell of their own (index.html holds the start page); the
-		// desktop shell embeds that folder.
-		adapter: adapter({ pages: output, assets: output, fallback: 'fallback.html', strict: true }),
-		// Absolute /_app/ paths: with relative ones an address with a trailing
-		// slash would load a page shell as a script.
-		paths: { relative: false }
+		// Every page shell plus index.html, which answers the addresses
+		// without a shell of their own; the desktop shell embeds that folder.
+		adapter: adapter({ pages: output, assets: output, fallback: 'index.html', strict: true }),
+		paths: { relative: true }
 	}
 };
 

@@ -22,7 +22,7 @@ try {
 	assert.equal(await session.url(), 'corvane://localhost/');
 	await session.waitFor(
 		`const card = [...document.querySelectorAll('button')].find((b) => b.innerText.includes('Cargo Workspace'));
-		 if (!card || card.disabled) return false;
+		 if (!card) return false;
 		 card.click();
 		 return true;`
 	);

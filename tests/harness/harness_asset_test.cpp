@@ -29,8 +29,8 @@ TEST(HarnessAssets, AnswersFromTheWindowsAssetTable) {
         std::string mime;
     };
     for (const auto& [id, path, mime] :
-         {Case{1, "/overview.html", "text/html"}, Case{2, "/fallback.html", "text/html"},
-          Case{3, "/_app/version.json", "application/json"}, Case{4, "/fallback.html", "text/html"}}) {
+         {Case{1, "/overview.html", "text/html"}, Case{2, "/index.html", "text/html"},
+          Case{3, "/_app/version.json", "application/json"}, Case{4, "/index.html", "text/html"}}) {
         const auto& reply = replies[id];
         ASSERT_TRUE(reply.path && reply.mime && reply.base64) << id;
         EXPECT_EQ(*reply.path, path);

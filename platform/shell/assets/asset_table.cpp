@@ -2,6 +2,8 @@
 
 #include <brotli/decode.h>
 
+#include <array>
+
 #include "platform/shell/assets/generated_asset_table.hpp"
 
 namespace corvane::shell {
@@ -18,12 +20,11 @@ const AssetEntry& resolve_asset(std::string_view request_path) {
     if (!request_path.starts_with('/')) path = "/";
     path += request_path;
     if (const auto* exact = find_asset(path)) return *exact;
-    if (const auto* page = find_asset(path + ".html")) return *page;
-    std::string_view folder = path;
-    if (folder.ends_with('/')) folder.remove_suffix(1);
-    if (const auto* index = find_asset(std::string(folder) + "/index.html")) return *index;
+    for (std::string_view suffix : std::array<std::string_view, 2>{".html", "/index.html"}) {
+        if (const auto* found = find_asset(path + std::string(suffix))) return *found;
+    }
     // The generator refuses a page build without it.
-    return *find_asset(fallback_page);
+    return *find_asset(index_page);
 }
 
 Result<std::string> decompress_asset(const AssetEntry& entry) {

@@ -2,8 +2,8 @@
 // build Brotli-compressed in read-only data, found through a perfect hash of
 // the paths and decompressed only when asked for, e.g.
 //   load_asset("/overview")   -> "/overview.html", "text/html", its bytes
-//   load_asset("/")           -> "/index.html", the start page already drawn
-//   load_asset("/packages/x") -> "/fallback.html" (the router shows the page)
+//   load_asset("/")           -> "/index.html"
+//   load_asset("/packages/x") -> "/index.html" (the router shows the page)
 // Nothing outside the table is ever served.
 #pragma once
 
@@ -16,10 +16,9 @@
 
 namespace corvane::shell {
 
-// The empty page shell for the addresses without a shell of their own. It
-// is not index.html: that one holds the start page's markup, which the
-// router would take over for a wrong address.
-inline constexpr std::string_view fallback_page = "/fallback.html";
+// The page shell of the start page, which also answers every address
+// without a shell of its own: the router then draws that address's page.
+inline constexpr std::string_view index_page = "/index.html";
 
 struct AssetEntry {
     const char* path;  // "/" and the path below the build folder
@@ -41,8 +40,7 @@ std::span<const AssetEntry> asset_entries();
 const AssetEntry* find_asset(std::string_view path);
 
 // The entry that answers a request: the path itself, then the path with
-// ".html", then the path without a final "/" followed by "/index.html", then
-// the fallback page.
+// ".html", then with "/index.html", then the index page.
 const AssetEntry& resolve_asset(std::string_view request_path);
 
 Result<std::string> decompress_asset(const AssetEntry& entry);

@@ -125,12 +125,10 @@ int main(int argc, char** argv) {
     fs::path pages = argv[1];
     fs::path output = argv[2];
     std::error_code error;
-    for (std::string_view required : {std::string_view("/index.html"), corvane::shell::fallback_page}) {
-        if (!fs::is_regular_file(pages / required.substr(1), error)) {
-            std::cerr << "corvane-asset-generator: " << pages << " holds no " << required.substr(1)
-                      << "; build the pages first\n";
-            return 1;
-        }
+    const auto index_file = corvane::shell::index_page.substr(1);
+    if (!fs::is_regular_file(pages / index_file, error)) {
+        std::cerr << "corvane-asset-generator: " << pages << " holds no " << index_file << "; build the pages first\n";
+        return 1;
     }
     auto files = read_page_build(pages);
     for (const auto& file : files) {

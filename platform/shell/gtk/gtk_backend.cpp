@@ -11,6 +11,7 @@
 
 #include "platform/shell/assets/asset_table.hpp"
 #include "platform/shell/backend.hpp"
+#include "platform/shell/gtk/context_menu.hpp"
 #include "platform/shell/shell.hpp"
 
 namespace corvane::shell {
@@ -359,6 +360,7 @@ Result<void> GtkBackend::run(Shell& shell, const RunOptions& options) {
     g_object_unref(content);
     g_object_unref(web_context);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(keep_text_entries), nullptr);
 
     // The index shell answers the root address, on which the router starts.
     // Loading starts before the window is made: WebKit launches its web and

@@ -65,8 +65,9 @@ export async function startApp() {
 	});
 
 	// withoutPageScripts: the pages' own scripts are never delivered, so the
-	// window shows only what its page shell holds.
-	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
+	// window shows only what its page shell holds. startPage false: the window
+	// opens no address; the test goes where it wants.
+	async function openWindow({ installClock = false, withoutPageScripts = false, startPage = true } = {}) {
 		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
 		context.setDefaultTimeout(stepTimeout);
 		const page = await context.newPage();
@@ -116,8 +117,10 @@ export async function startApp() {
 		});
 		page.on('console', (line) => consoleLines.push(line.text()));
 		if (installClock) await page.clock.install();
-		await page.goto(`${origin}/`);
-		await page.getByRole('heading', { name: 'Rust Codebase Analyzer' }).waitFor();
+		if (startPage) {
+			await page.goto(`${origin}/`);
+			await page.getByRole('heading', { name: 'Rust Codebase Analyzer' }).waitFor();
+		}
 
 		return {
 			page,

@@ -52,21 +52,24 @@ TEST(AssetTable, ResolvesRequestsWithTheFallbacks) {
         {"overview", "/overview.html"},
         {"/overview.html", "/overview.html"},
         {"/decisions/new", "/decisions/new.html"},
-        // an address without a shell of its own: the empty shell, never the
-        // start page's, whose markup the router would take over
-        {"/packages/x", "/fallback.html"},
-        {"/crate/index", "/fallback.html"},
+        {"/settings/layer", "/settings/layer.html"},
+        // an address without a shell of its own: the index shell, on which
+        // the router draws the address's page
+        {"/packages/x", "/index.html"},
+        {"/crate/index", "/index.html"},
+        {"/overview/", "/index.html"},
+        {"/decisions/new/", "/index.html"},
         {"/_app/version.json", "/_app/version.json"},
         {"/favicon.png", "/favicon.png"},
         // odd paths never reach beyond the table
-        {"/..", "/fallback.html"},
-        {"/../ui/build/index.html", "/fallback.html"},
-        {"/_app%2Fversion.json", "/fallback.html"},
-        {"/%2e%2e/%2e%2e/etc/passwd", "/fallback.html"},
-        {std::string("/favicon.png\0.html", 18), "/fallback.html"},
-        {"/overview/", "/fallback.html"},
-        {"//", "/fallback.html"},
-        {long_path, "/fallback.html"},
+        {"/..", "/index.html"},
+        {"/../ui/build/index.html", "/index.html"},
+        {"/_app%2Fversion.json", "/index.html"},
+        {"/%2e%2e/%2e%2e/etc/passwd", "/index.html"},
+        {std::string("/favicon.png\0.html", 18), "/index.html"},
+        {"//", "/index.html"},
+        {"/fallback.html", "/index.html"},
+        {long_path, "/index.html"},
     };
     for (const auto& [request, served] : cases) {
         EXPECT_EQ(std::string(resolve_asset(request).path), served) << request.substr(0, 80);

@@ -2,7 +2,8 @@
 //   const config = await getArchitectureConfig(workspacePath.current);
 // A rejection arrives as a CommandError whose message is the back end's text
 // exactly as the user sees it. `path` is null before a folder was chosen; the
-// back end then rejects the call with its argument error.
+// back end then rejects the call with its argument error. The commands that
+// read the stored definition wait for the saves already sent.
 import type { ArchitectureConfig, RuleViolation } from '$lib/model/architecture';
 import type {
 	CytoscapeData,
@@ -11,6 +12,7 @@ import type {
 	ScanResult,
 	WorkspaceMetrics
 } from '$lib/model/results';
+import { afterSaves, queueSave } from './definition_order';
 import { invoke } from './invoke';
 
 type FolderPath = string | null;
@@ -38,19 +40,22 @@ async function call<T>(command: string, args: Record<string, unknown>): Promise<
 	}
 }
 
+const readingDefinition = <T>(command: string, args: Record<string, unknown>) =>
+	afterSaves(() => call<T>(command, args));
+
 export const scanCodebase = (path: FolderPath) => call<ScanResult>('scan_codebase', { path });
 
 export const getWorkspaceGraphData = (path: FolderPath) =>
-	call<CytoscapeData>('get_workspace_graph_data', { path });
+	readingDefinition<CytoscapeData>('get_workspace_graph_data', { path });
 
 export const getLayerGraphData = (path: FolderPath) =>
-	call<CytoscapeData>('get_layer_graph_data', { path });
+	readingDefinition<CytoscapeData>('get_layer_graph_data', { path });
 
 export const handleWorkspaceMetricRequest = (path: FolderPath) =>
-	call<WorkspaceMetrics>('handle_workspace_metric_request', { path });
+	readingDefinition<WorkspaceMetrics>('handle_workspace_metric_request', { path });
 
 export const handleMetricRequest = (packageName: string, path: FolderPath) =>
-	call<PackageMetrics>('handle_metric_request', { packageName, path });
+	readingDefinition<PackageMetrics>('handle_metric_request', { packageName, path });
 
 export const handleGraphRequest = (packageName: string, path: FolderPath) =>
 	call<PackageGraphData>('handle_graph_request', { packageName, path });
@@ -64,10 +69,10 @@ export const handleSingleCrateGraphRequest = (path: FolderPath) =>
 export const getPackageName = (path: FolderPath) => call<string>('get_package_name', { path });
 
 export const getArchitectureConfig = (path: FolderPath) =>
-	call<ArchitectureConfig>('get_architecture_config', { path });
+	readingDefinition<ArchitectureConfig>('get_architecture_config', { path });
 
 export const saveArchitectureConfig = (payload: ArchitectureConfig, path: FolderPath) =>
-	call<null>('save_architecture_config', { payload, path });
+	queueSave(() => call<null>('save_architecture_config', { payload, path }));
 
 export const validationHandler = (path: FolderPath) =>
-	call<RuleViolation[]>('validation_handler', { path });
+	readingDefinition<RuleViolation[]>('validation_handler', { path });
