@@ -50,9 +50,10 @@ export async function startApp() {
 	});
 
 	// withoutPageScripts: the pages' own scripts are never delivered, so the
-	// window shows only what its page shell holds.
-	async function openWindow({ installClock = false, withoutPageScripts = false } = {}) {
-		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
+	// window shows only what its page shell holds. viewport: the window's
+	// size, tall by default so that most pages need no scrolling.
+	async function openWindow({ installClock = false, withoutPageScripts = false, viewport = { width: 1280, height: 1400 } } = {}) {
+		const context = await browser.newContext({ viewport });
 		const page = await context.newPage();
 		const calls = [];
 		const alerts = [];
@@ -179,4 +180,10 @@ export async function waitUntil(condition, timeoutMs = 5000) {
 		if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
 		await new Promise((resolve) => setTimeout(resolve, 20));
 	}
+}
+
+// Resolves once the page has drawn the frame after the one under way, so
+// that whatever the page did before the call is on the screen.
+export function drawnFrame(window) {
+	return window.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
