@@ -1,7 +1,8 @@
 // The real window under Xvfb, driven through WebKitWebDriver: the window is
 // titled "corvane" and 800 by 600, and a user walks from the start page to
 // the overview of a fixture workspace, the folder dialog answered by the
-// --automation hook.
+// --automation hook; the overview fits the window, and a dialog of the
+// layers page opens with the focus on its first field.
 // A screenshot is kept beside the test binary.
 //   xvfb-run -a node tests/e2e/shell_smoke.mjs build/corvane
 import { execFileSync } from 'node:child_process';
@@ -48,6 +49,27 @@ try {
 	const file = join(dirname(binary), 'shell_smoke.png');
 	writeFileSync(file, screenshot);
 	console.log(`window "corvane" shows the overview of ${shown}\nscreenshot: ${file}`);
+
+	// At the window's own size the overview fits its width: the page area
+	// scrolls only downwards.
+	const [pageWidth, windowWidth, areaWidth, areaShown] = await session.execute(
+		`const area = document.querySelector('main');
+		 return [document.scrollingElement.scrollWidth, innerWidth, area.scrollWidth, area.clientWidth];`
+	);
+	assert.ok(pageWidth <= windowWidth, `the page is ${pageWidth} px wide in a ${windowWidth} px window`);
+	assert.ok(areaWidth <= areaShown, `the page area is ${areaWidth} px wide, ${areaShown} px shown`);
+
+	// This engine focuses nothing in a modal dialog by itself: the dialog
+	// "Create new layer" opens with the focus on its first field.
+	await session.execute(`document.querySelector('nav a[href="/settings/layer"]').click();`);
+	const focused = await session.waitFor(
+		`const button = [...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'New layer');
+		 if (!button) return null;
+		 const dialog = document.querySelector('dialog[aria-label="Create new layer"]');
+		 if (!dialog.open) button.click();
+		 return document.activeElement.id || document.activeElement.tagName;`
+	);
+	assert.equal(focused, 'new-layer-name');
 } finally {
 	await session.quit();
 }

@@ -66,9 +66,15 @@ export async function startApp() {
 
 	// withoutPageScripts: the pages' own scripts are never delivered, so the
 	// window shows only what its page shell holds. startPage false: the window
-	// opens no address; the test goes where it wants.
-	async function openWindow({ installClock = false, withoutPageScripts = false, startPage = true } = {}) {
-		const context = await browser.newContext({ viewport: { width: 1280, height: 1400 } });
+	// opens no address; the test goes where it wants. viewport: the window's
+	// size, tall by default so that most pages need no scrolling.
+	async function openWindow({
+		installClock = false,
+		withoutPageScripts = false,
+		startPage = true,
+		viewport = { width: 1280, height: 1400 }
+	} = {}) {
+		const context = await browser.newContext({ viewport });
 		context.setDefaultTimeout(stepTimeout);
 		const page = await context.newPage();
 		const calls = [];
@@ -217,4 +223,10 @@ export function tableCells(window) {
 export async function chooseCrate(window, folder) {
 	window.answer('dialog.open', () => folder);
 	await window.page.getByRole('button', { name: /Single Crate/ }).click();
+}
+
+// Resolves once the page has drawn the frame after the one under way, so
+// that whatever the page did before the call is on the screen.
+export function drawnFrame(window) {
+	return window.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }

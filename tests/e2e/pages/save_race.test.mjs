@@ -6,13 +6,14 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
 	chooseWorkspace,
+	drawnFrame,
 	followMenu,
 	openWorkspace,
 	origin,
 	startApp,
 	storedNotice,
 	tableCells,
-	waitUntil
+	waitFor
 } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition } from './workspace_fixture.mjs';
 
@@ -29,10 +30,6 @@ async function backToStartPage(window) {
 	await window.page.getByRole('button', { name: 'change directory' }).click();
 	await window.page.getByRole('heading', { name: startHeading }).waitFor();
 }
-
-// The page has drawn two frames: what a press started on it has been sent.
-const twoFrames = (window) =>
-	window.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 describe('a save racing a move', () => {
 	const destinations = [
@@ -78,8 +75,8 @@ describe('a save racing a move', () => {
 		await backToStartPage(window);
 
 		await chooseWorkspace(window, folder);
-		await waitUntil(() => window.callsOf('dialog.open').length === 2);
-		await twoFrames(window);
+		await waitFor('the second folder dialog', () => window.callsOf('dialog.open').length === 2);
+		await drawnFrame(window);
 		assert.equal(window.callsOf('get_architecture_config').length, 1, 'the definition is read after the save');
 		assert.ok(new URL(window.page.url()).pathname !== '/overview');
 		held.open();
@@ -108,14 +105,14 @@ describe('a save racing a move', () => {
 		await window.page.locator('#savebtn').click();
 		// The layer graph of the overview reads the definition.
 		await window.page.locator('nav a[href="/overview"]').click();
-		await twoFrames(window);
+		await drawnFrame(window);
 		assert.equal(window.callsOf('get_layer_graph_data').length, reads, 'the read waits for the first save');
 
 		rmSync(manifest);
 		first.open();
 		await second.arrived;
 		writeFileSync(manifest, manifestText);
-		await twoFrames(window);
+		await drawnFrame(window);
 		assert.equal(window.callsOf('get_layer_graph_data').length, reads, 'the read waits for the second save');
 		second.open();
 		await window.page.waitForURL(`${origin}/overview`);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseWorkspace, origin, startApp, waitFor } from './app.mjs';
+import { chooseWorkspace, drawnFrame, followMenu, openWorkspace, origin, startApp, waitFor } from './app.mjs';
 import { definitionWithLayers, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
 let app;
@@ -128,6 +128,83 @@ describe('navigation menu', () => {
 		await menuEntry(window, 'Rule Violations', 'Insights').click();
 		await window.page.waitForURL(`${origin}/rules`);
 		assert.equal(window.callsOf('validation_handler').length, 1);
+		await window.close();
+	});
+});
+
+describe('the page area', () => {
+	// The window's own size, so that the pages below are taller than it.
+	const viewport = { width: 800, height: 600 };
+	const packageNames = Array.from({ length: 30 }, (_, index) => `package_${String(index).padStart(2, '0')}`);
+
+	function pageArea(window) {
+		return window.page.locator('main');
+	}
+
+	// Scrolls the page area to `top` (or as far as it goes) and answers where it is.
+	function scrollPageArea(window, top) {
+		return pageArea(window).evaluate((area, top) => {
+			area.scrollTop = top;
+			return area.scrollTop;
+		}, top);
+	}
+
+	test('a page opened from a scrolled page starts at its top', async () => {
+		const workspace = makeWorkspace({
+			members: Object.fromEntries(packageNames.map((name) => [name, []])),
+			definition: definitionWithLayers({}, packageNames)
+		});
+		const steps = [
+			{
+				from: '/packages',
+				async leave(window) {
+					await window.page.getByRole('tab', { name: 'Tab2' }).click();
+					await window.page.getByRole('heading', { name: 'Technology Separation' }).waitFor();
+					assert.ok((await scrollPageArea(window, 100000)) > 0, 'the metrics are taller than the window');
+					await window.page.locator('tbody tr').last().click();
+				},
+				to: `/packages/${packageNames.at(-1)}`,
+				shown: (window) => window.page.getByRole('button', { name: 'Edit' })
+			},
+			{
+				from: '/settings/packages',
+				async leave(window) {
+					await window.page.getByText(`Integrated (${packageNames.length})`).waitFor();
+					assert.ok((await scrollPageArea(window, 100000)) > 0, 'the lists are taller than the window');
+					await followMenu(window, '/settings/layer');
+				},
+				to: '/settings/layer',
+				shown: (window) => window.page.getByRole('heading', { name: 'Layers', level: 1 })
+			}
+		];
+		for (const { from, leave, to, shown } of steps) {
+			const window = await openWorkspace(app, workspace, { path: from, viewport });
+			await leave(window);
+			await window.page.waitForURL(`${origin}${to}`);
+			await shown(window).waitFor();
+			await drawnFrame(window);
+			assert.equal(await pageArea(window).evaluate((area) => area.scrollTop), 0, to);
+			assert.ok(await shown(window).isVisible());
+			await window.close();
+		}
+	});
+
+	test('a domain renamed in place stays where the user was', async () => {
+		const domain = { name: 'billing', description: '', dsl: '', domain_type: 'Core', packages: packageNames };
+		const workspace = makeWorkspace({
+			members: { core: [] },
+			definition: { ...definitionWithLayers({}, packageNames), domains: [domain] }
+		});
+		const window = await openWorkspace(app, workspace, { path: '/domains', viewport });
+		await window.page.locator('tbody tr').click();
+		await window.page.waitForURL(`${origin}/domains/billing`);
+		const scrolled = await scrollPageArea(window, 120);
+		assert.equal(scrolled, 120);
+		await window.page.getByLabel('Name', { exact: true }).fill('invoicing');
+		await window.page.getByLabel('Name', { exact: true }).press('Tab');
+		await window.page.waitForURL(`${origin}/domains/invoicing`);
+		await drawnFrame(window);
+		assert.equal(await pageArea(window).evaluate((area) => area.scrollTop), scrolled);
 		await window.close();
 	});
 });
