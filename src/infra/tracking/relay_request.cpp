@@ -1,9 +1,13 @@
 #include "infra/tracking/relay_request.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -24,8 +28,51 @@ void report_failure(const UsageRelay& relay, std::string_view cause) {
     relay.write_error(line);
 }
 
-using Client = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+// libcurl is opened when the first event is sent rather than linked: linked,
+// it and the libraries it needs would be loaded at every start of the window,
+// which most builds (those without a relay) never use.
+struct Curl {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+
+template <class Function>
+bool find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library, set up once for the process; an error text when it cannot be.
+const Curl* open_curl(std::string& error) {
+    static const auto opened = []() -> std::pair<std::optional<Curl>, std::string> {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return {std::nullopt, dlerror()};
+        Curl curl{};
+        if (!find(library, "curl_global_init", curl.global_init) ||
+            !find(library, "curl_easy_strerror", curl.easy_strerror) ||
+            !find(library, "curl_easy_init", curl.easy_init) ||
+            !find(library, "curl_easy_cleanup", curl.easy_cleanup) ||
+            !find(library, "curl_easy_setopt", curl.easy_setopt) ||
+            !find(library, "curl_easy_perform", curl.easy_perform) ||
+            !find(library, "curl_slist_append", curl.slist_append) ||
+            !find(library, "curl_slist_free_all", curl.slist_free_all)) {
+            return {std::nullopt, dlerror()};
+        }
+        // Nothing else in the process uses curl.
+        if (CURLcode setup = curl.global_init(CURL_GLOBAL_DEFAULT); setup != CURLE_OK) {
+            return {std::nullopt, curl.easy_strerror(setup)};
+        }
+        return {curl, ""};
+    }();
+    error = opened.second;
+    return opened.first ? &*opened.first : nullptr;
+}
 
 }  // namespace
 
@@ -36,18 +83,19 @@ void write_line_to_standard_error(std::string_view line) {
 }
 
 void post_to_relay(const std::string& body, const UsageRelay& relay) {
-    // Runs once, whichever thread comes first; nothing else in the process uses curl.
-    static const CURLcode global_setup = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (global_setup != CURLE_OK) return report_failure(relay, curl_easy_strerror(global_setup));
+    std::string open_error;
+    const Curl* curl = open_curl(open_error);
+    if (!curl) return report_failure(relay, "libcurl could not be loaded: " + open_error);
 
-    Client client(curl_easy_init(), curl_easy_cleanup);
-    HeaderList headers(curl_slist_append(nullptr, "content-type: application/json"), curl_slist_free_all);
+    std::unique_ptr<CURL, decltype(curl->easy_cleanup)> client(curl->easy_init(), curl->easy_cleanup);
+    std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(
+        curl->slist_append(nullptr, "content-type: application/json"), curl->slist_free_all);
     if (!client || !headers) return report_failure(relay, "the HTTPS client could not be created");
 
     char error_text[CURL_ERROR_SIZE] = {};
     CURLcode setup = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (setup == CURLE_OK) setup = curl_easy_setopt(client.get(), option, value);
+        if (setup == CURLE_OK) setup = curl->easy_setopt(client.get(), option, value);
     };
     set(CURLOPT_ERRORBUFFER, error_text);
     set(CURLOPT_URL, relay.address.c_str());
@@ -65,11 +113,11 @@ void post_to_relay(const std::string& body, const UsageRelay& relay) {
                                relay.trusted_certificates_pem.size(), CURL_BLOB_COPY};
         set(CURLOPT_CAINFO_BLOB, &certificates);
     }
-    if (setup != CURLE_OK) return report_failure(relay, curl_easy_strerror(setup));
+    if (setup != CURLE_OK) return report_failure(relay, curl->easy_strerror(setup));
 
     // Any answer, whatever its status, counts as delivered.
-    if (CURLcode result = curl_easy_perform(client.get()); result != CURLE_OK) {
-        report_failure(relay, error_text[0] != '\0' ? error_text : curl_easy_strerror(result));
+    if (CURLcode result = curl->easy_perform(client.get()); result != CURLE_OK) {
+        report_failure(relay, error_text[0] != '\0' ? error_text : curl->easy_strerror(result));
     }
 }
 
