@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
+
+#include "platform/result/result.hpp"
 
 namespace corvane {
 namespace {
@@ -48,30 +48,30 @@ bool find(void* library, const char* name, Function& function) {
     return function != nullptr;
 }
 
-// The library, set up once for the process; an error text when it cannot be.
-const Curl* open_curl(std::string& error) {
-    static const auto opened = []() -> std::pair<std::optional<Curl>, std::string> {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return {std::nullopt, dlerror()};
-        Curl curl{};
-        if (!find(library, "curl_global_init", curl.global_init) ||
-            !find(library, "curl_easy_strerror", curl.easy_strerror) ||
-            !find(library, "curl_easy_init", curl.easy_init) ||
-            !find(library, "curl_easy_cleanup", curl.easy_cleanup) ||
-            !find(library, "curl_easy_setopt", curl.easy_setopt) ||
-            !find(library, "curl_easy_perform", curl.easy_perform) ||
-            !find(library, "curl_slist_append", curl.slist_append) ||
-            !find(library, "curl_slist_free_all", curl.slist_free_all)) {
-            return {std::nullopt, dlerror()};
-        }
-        // Nothing else in the process uses curl.
-        if (CURLcode setup = curl.global_init(CURL_GLOBAL_DEFAULT); setup != CURLE_OK) {
-            return {std::nullopt, curl.easy_strerror(setup)};
-        }
-        return {curl, ""};
-    }();
-    error = opened.second;
-    return opened.first ? &*opened.first : nullptr;
+Result<Curl> open_curl() {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return Error{dlerror()};
+    Curl curl{};
+    if (!find(library, "curl_global_init", curl.global_init) ||
+        !find(library, "curl_easy_strerror", curl.easy_strerror) || !find(library, "curl_easy_init", curl.easy_init) ||
+        !find(library, "curl_easy_cleanup", curl.easy_cleanup) ||
+        !find(library, "curl_easy_setopt", curl.easy_setopt) ||
+        !find(library, "curl_easy_perform", curl.easy_perform) ||
+        !find(library, "curl_slist_append", curl.slist_append) ||
+        !find(library, "curl_slist_free_all", curl.slist_free_all)) {
+        return Error{dlerror()};
+    }
+    // Nothing else in the process uses curl.
+    if (CURLcode setup = curl.global_init(CURL_GLOBAL_DEFAULT); setup != CURLE_OK) {
+        return Error{curl.easy_strerror(setup)};
+    }
+    return curl;
+}
+
+// Opened once, by whichever thread comes first.
+const Result<Curl>& curl_library() {
+    static const Result<Curl> library = open_curl();
+    return library;
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void write_line_to_standard_error(std::string_view line) {
 }
 
 void post_to_relay(const std::string& body, const UsageRelay& relay) {
-    std::string open_error;
-    const Curl* curl = open_curl(open_error);
-    if (!curl) return report_failure(relay, "libcurl could not be loaded: " + open_error);
+    const auto& library = curl_library();
+    if (!library) return report_failure(relay, "libcurl could not be loaded: " + library.error().message);
+    const Curl* curl = &*library;
 
     std::unique_ptr<CURL, decltype(curl->easy_cleanup)> client(curl->easy_init(), curl->easy_cleanup);
     std::unique_ptr<curl_slist, decltype(curl->slist_free_all)> headers(
