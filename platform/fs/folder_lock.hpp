@@ -22,9 +22,9 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // Takes the lock, trying again while another holder keeps it until
-    // `give_up_at` has passed: false then, with nothing held. True at once,
-    // with nothing held, where the system gives no lock.
+    // Takes the lock, waiting while another holder keeps it until
+    // `give_up_at`: false then, with nothing held. True at once, with
+    // nothing held, where the system gives no lock.
     bool take_before(std::chrono::steady_clock::time_point give_up_at);
 
     bool held() const { return held_; }

@@ -49,12 +49,12 @@ WorkspaceWriteLock::FolderWrites& writes_of(const std::string& workspace_path) {
     return registry[key];
 }
 
-// Set while a write of the process waits longer than a moment for another
+// Set while a write of the process waits longer than a second for another
 // program, so that the next one gives up instead.
 std::atomic<bool> long_wait_taken{false};
 
 // Writes of the process queue here without a time limit while the one whose
-// turn it is writes, which ends by itself; once that one has waited a moment
+// turn it is writes, which ends by itself; once that one has waited a second
 // for another program, they give up rather than each hold a worker.
 bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
     std::unique_lock lock(folder.mutex);
@@ -63,7 +63,7 @@ bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::ti
             folder.changed.wait(lock);
             continue;
         }
-        auto limit = *folder.turn_waits_since + lock_wait_moment;
+        auto limit = *folder.turn_waits_since + lock_wait_second;
         if (give_up_at) limit = std::min(limit, *give_up_at);
         if (Clock::now() >= limit) return false;
         folder.changed.wait_until(lock, limit);
@@ -85,7 +85,7 @@ bool take_across_processes(fs::FolderLock& lock, WorkspaceWriteLock::FolderWrite
     const auto start = Clock::now();
     if (lock.take_before(start)) return true;
     set_turn_waits_since(folder, start);
-    bool taken = lock.take_before(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_moment);
+    bool taken = lock.take_before(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_second);
     if (!taken && wait == LockWait::few_seconds && !long_wait_taken.exchange(true)) {
         taken = lock.take_before(start + lock_wait_few_seconds);
         long_wait_taken = false;
@@ -144,9 +144,10 @@ WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path, LockWa
         across_processes_.emplace(workspace_path);
         if (take_across_processes(*across_processes_, folder, wait, start)) return;
     }
-    taken_ = Error{"the definition was not written: another program is writing the workspace's definition and holds "
-                   "the lock on " +
-                   workspace_path};
+    taken_ = Error{
+        "the definition was not written: another program is writing the workspace's definition and holds "
+        "the lock on " +
+        workspace_path};
 }
 
 WorkspaceWriteLock::~WorkspaceWriteLock() {

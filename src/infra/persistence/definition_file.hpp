@@ -27,15 +27,17 @@ inline constexpr const char* definition_file_name = "architecture-def.json";
 // (another instance in the middle of a write, or anything that flocks the
 // folder), before it fails and leaves the file as it was.
 enum class LockWait {
-    // A command task: long enough for another instance's write of the
-    // largest definition. One write of the process waits that long at a
-    // time; the others give up after a moment, so that waiting writes never
-    // hold every worker of the task pool.
+    // A command task: a second, longer than another instance's write takes
+    // on a busy disk, and one write of the process at a time goes on to a
+    // few seconds, for the write of the largest definition; the writes
+    // queued behind it give up with it or after that second, so that
+    // waiting writes do not hold every worker of the task pool.
     few_seconds,
     // The main thread, whose window does not react while it waits.
     moment,
 };
 inline constexpr std::chrono::milliseconds lock_wait_moment{200};
+inline constexpr std::chrono::seconds lock_wait_second{1};
 inline constexpr std::chrono::seconds lock_wait_few_seconds{5};
 
 // Writes of one workspace's definition are made one at a time, within this

@@ -41,15 +41,22 @@ public:
         };
     }
 
-    // Waits until the reply of `number` has come, for at most `bound`;
-    // then how many of the first `count` have come.
-    std::size_t wait_for(std::size_t number, std::size_t count, std::chrono::steady_clock::duration bound) {
+    struct Seen {
+        bool arrived;          // the reply waited for
+        std::size_t answered;  // of the others counted
+    };
+
+    // Waits until the reply of `number` has come, for at most `bound`, and
+    // tells how many of the first `count` had come by then.
+    Seen wait_for(std::size_t number, std::size_t count, std::chrono::steady_clock::duration bound) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, bound, [&] { return number < replies_.size() && replies_[number].has_value(); });
-        return answered(count);
+        const bool arrived =
+            changed_.wait_for(lock, bound, [&] { return number < replies_.size() && replies_[number].has_value(); });
+        return {arrived, answered(count)};
     }
 
-    std::vector<std::optional<CommandReply>> wait_for_all(std::size_t count, std::chrono::steady_clock::duration bound) {
+    std::vector<std::optional<CommandReply>> wait_for_all(std::size_t count,
+                                                          std::chrono::steady_clock::duration bound) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, bound, [&] { return answered(count) == count; });
         auto replies = replies_;
@@ -70,7 +77,8 @@ private:
 };
 
 // As many saves as the task pool has workers find the workspace locked by
-// another program; a command that writes nothing is answered while they wait.
+// another program; a command that writes nothing is answered while they
+// wait, well before the one that waits longest gives up.
 TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     TemporaryFolder workspace;
     workspace.write("Cargo.toml", "[package]\nname = \"core\"\n");
@@ -81,18 +89,19 @@ TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     const std::size_t saves = TaskPool::shared().worker_count();
     Replies replies;
     for (std::size_t k = 0; k < saves; ++k) {
-        ASSERT_TRUE(dispatch_command({"save_architecture_config",
-                                     arguments_of(testing::path_arguments(path, R"("payload":{})")),
-                                     replies.responder(k)}));
+        ASSERT_TRUE(
+            dispatch_command({"save_architecture_config",
+                              arguments_of(testing::path_arguments(path, R"("payload":{})")), replies.responder(k)}));
     }
     ASSERT_TRUE(
         dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
-    const std::size_t saves_answered = replies.wait_for(saves, saves, 30s);
+    const auto named = replies.wait_for(saves, saves, lock_wait_few_seconds / 2);
     held.release();
     const auto all = replies.wait_for_all(saves + 1, 1min);
 
-    ASSERT_TRUE(all[saves]) << "get_package_name was not answered while the saves waited";
-    EXPECT_LT(saves_answered, saves) << "every save had given up before get_package_name was answered";
+    EXPECT_TRUE(named.arrived) << "get_package_name waited for the saves' workers";
+    EXPECT_LT(named.answered, saves) << "every save had given up before get_package_name was answered";
+    ASSERT_TRUE(all[saves]);
     ASSERT_TRUE(*all[saves]) << all[saves]->error().message;
     EXPECT_EQ(**all[saves], "\"core\"");
     for (std::size_t k = 0; k < saves; ++k) {
@@ -118,7 +127,8 @@ TEST(PackagesConcurrency, MetricRequestOnTheMainThreadDoesNotWaitForAnotherProgr
         [&] { held.release(); });
     ASSERT_TRUE(answered) << "the main thread waited for another program's lock";
     ASSERT_FALSE(*answered);
-    EXPECT_EQ(answered->error().message, "Failed to get metrics for package core: " + held_by_other_program(workspace.path()));
+    EXPECT_EQ(answered->error().message,
+              "Failed to get metrics for package core: " + held_by_other_program(workspace.path()));
     EXPECT_FALSE(workspace.exists("architecture-def.json"));
 }
 

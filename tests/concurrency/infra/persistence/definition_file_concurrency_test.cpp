@@ -96,7 +96,10 @@ TEST(DefinitionFileConcurrency, WritesGiveUpWhileAnotherProgramKeepsTheFolderLoc
     };
     const std::vector<Case> cases{
         {"save_config", [&] { return save_config(changed, path); }, held_by_other_program(path)},
-        {"save_rule_violations", [&] { return save_rule_violations({{"ui", "UI", "core", "Core"}}, path); },
+        {"save_rule_violations",
+         [&] {
+             return save_rule_violations({{"ui", "UI", "core", "Core"}}, path);
+         },
          "Failed to save config: " + held_by_other_program(path)},
     };
     for (const auto& c : cases) {
@@ -124,7 +127,8 @@ TEST(DefinitionFileConcurrency, MissingDefinitionIsNotCreatedWhileAnotherProgram
         workspace.write("Cargo.toml", "[workspace]\n");
         OtherProgramsLock held(workspace.path());
         ASSERT_TRUE(held.held());
-        auto loaded = finishes_within(1min, [&] { return load_config(workspace.path(), wait); }, [&] { held.release(); });
+        auto loaded = finishes_within(
+            1min, [&] { return load_config(workspace.path(), wait); }, [&] { held.release(); });
         ASSERT_TRUE(loaded) << "the load still waited for the other program's lock after a minute";
         ASSERT_FALSE(*loaded);
         EXPECT_EQ(loaded->error().message, held_by_other_program(workspace.path()));
