@@ -95,7 +95,7 @@ TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     }
     ASSERT_TRUE(
         dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
-    const auto named = replies.wait_for(saves, saves, lock_wait_few_seconds / 2);
+    const auto named = replies.wait_for(saves, saves, std::chrono::milliseconds(lock_wait_few_seconds) / 2);
     held.release();
     const auto all = replies.wait_for_all(saves + 1, 1min);
 
@@ -123,8 +123,8 @@ TEST(PackagesConcurrency, MetricRequestOnTheMainThreadDoesNotWaitForAnotherProgr
     ASSERT_TRUE(held.held());
     const json::Value arguments = arguments_of(testing::path_arguments(workspace.path(), R"("packageName":"core")"));
     auto answered = testing::finishes_within(
-        lock_wait_few_seconds / 2, [&] { return testing::call_command("handle_metric_request", arguments).value(); },
-        [&] { held.release(); });
+        std::chrono::milliseconds(lock_wait_few_seconds) / 2,
+        [&] { return testing::call_command("handle_metric_request", arguments).value(); }, [&] { held.release(); });
     ASSERT_TRUE(answered) << "the main thread waited for another program's lock";
     ASSERT_FALSE(*answered);
     EXPECT_EQ(answered->error().message,
