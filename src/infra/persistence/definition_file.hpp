@@ -9,6 +9,7 @@
 //   auto saved = save_config(*config, path, lock);
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,17 @@ private:
 };
 
 Result<void> check_workspace_root(const std::string& workspace_path);
+
+// The refusal of a write whose file would be `file_size` bytes: "the
+// definition was not written: its file would be {} bytes, larger than the
+// limit of 64 MiB".
+Error definition_too_large(std::size_t file_size);
+
+// What save_rule_violations answers for violations whose stored form adds
+// `stored_growth` bytes (indented_violations_growth) to the file of `config`,
+// which was loaded under the lock, when that passes the read's limit: the
+// list need not be built to be refused with the size of the whole file.
+Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_growth);
 
 // Creates the file with the empty definition when it is missing.
 Result<ArchitectureConfig> load_config(const std::string& workspace_path);
