@@ -38,7 +38,8 @@ private:
 
 Result<void> check_workspace_root(const std::string& workspace_path);
 
-// Creates the file with the empty definition when it is missing.
+// Creates the file with the empty definition when it is missing; a
+// definition that is a link to a missing file is refused, not created.
 Result<ArchitectureConfig> load_config(const std::string& workspace_path);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 
