@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -359,7 +359,8 @@ TEST(WriteFileAtomically, FollowsTheUsersRightsOnTheFileAsWellAsOnTheFolder) {
 TEST(WriteFileAtomically, WritesInPlaceInAFolderThatKeepsItsEntries) {
     class MarkedFolder {
     public:
-        MarkedFolder(const std::string& path, int flag) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)), flag_(flag) {
+        MarkedFolder(const std::string& path, int flag)
+            : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)), flag_(flag) {
             int flags = 0;
             if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
             flags |= flag_;
@@ -415,7 +416,7 @@ TEST(WriteFileAtomically, KeepsTheOwnerGroupAndEveryNameOfTheFile) {
     constexpr gid_t group_of_neither = 4242;
     struct Case {
         const char* label;
-        bool by_root;  // else by "nobody"
+        bool by_root;        // else by "nobody"
         mode_t folder_mode;  // the folder is root's
         uid_t owner;
         gid_t group;
@@ -455,8 +456,8 @@ TEST(WriteFileAtomically, KeepsTheOwnerGroupAndEveryNameOfTheFile) {
         EXPECT_EQ(status.st_uid, c.owner);
         EXPECT_EQ(status.st_gid, c.group);
         EXPECT_EQ(status.st_mode & 07777, c.file_mode);
-        EXPECT_EQ(entries_of(folder.path_of("w")), (c.second_name ? std::vector<std::string>{"other", "target"}
-                                                                  : std::vector<std::string>{"target"}));
+        EXPECT_EQ(entries_of(folder.path_of("w")),
+                  (c.second_name ? std::vector<std::string>{"other", "target"} : std::vector<std::string>{"target"}));
     }
 }
 
@@ -491,14 +492,28 @@ void fill_disk_with(const std::string& path) {
 // Where a file is written in place (here a writable file in a read-only
 // folder) and the disk has no room for the longer new text, the write is
 // refused before the old content is touched, with or without a way to
-// reserve the space ahead.
+// reserve the space ahead; a shorter text needs no room and is written.
 TEST(WriteFileAtomically, FullDiskRefusesAnInPlaceWriteAndKeepsTheOldFile) {
-    const std::string old_text(3000, 'o');
-    for (const std::string kind : {"tmpfs", "ext2"}) {
-        SCOPED_TRACE(kind);
+    // Whole pages, so that a write that begins at the start may overwrite some before the disk is full.
+    const std::string old_text(8192, 'o');
+    const char* refused = "No space left on device (os error 28); the old text";
+    struct Case {
+        const char* file_system;
+        std::size_t new_length;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tmpfs", 256 << 10, refused},
+        {"ext2", 256 << 10, refused},
+        {"tmpfs", 100, "written; the new text"},
+        {"ext2", 100, "written; the new text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file_system) + ", " + std::to_string(c.new_length) + " bytes");
+        const std::string new_text(c.new_length, 'n');
         TemporaryFolder folder;
         const std::string seen = testing::run_in_child([&]() -> std::string {
-            if (std::string refused = mount_small_disk(kind, folder); !refused.empty()) return refused;
+            if (std::string refused = mount_small_disk(c.file_system, folder); !refused.empty()) return refused;
             folder.write("disk/w/target", old_text).set_mode("disk/w/target", 0644);
             if (!testing::hand_to_unprivileged_user(folder.path_of("disk/w")) ||
                 !testing::hand_to_unprivileged_user(folder.path_of("disk/w/target"))) {
@@ -508,15 +523,19 @@ TEST(WriteFileAtomically, FullDiskRefusesAnInPlaceWriteAndKeepsTheOldFile) {
             fill_disk_with(folder.path_of("disk/filler"));
             const std::string target = folder.path_of("disk/w/target");
             const std::string written = testing::run_unprivileged([&] {
-                auto result = write_file_atomically(target, std::string(256 << 10, 'n'), IfExists::replace);
+                auto result = write_file_atomically(target, new_text, IfExists::replace);
                 return result ? std::string("written") : result.error().message;
             });
-            return written + "; " + (folder.read("disk/w/target") == old_text ? "old file whole" : "old file lost");
+            const std::string content = folder.read("disk/w/target");
+            return written + "; " +
+                   (content == old_text   ? "the old text"
+                    : content == new_text ? "the new text"
+                                          : "another text");
         });
         if (seen.starts_with("skip: ") || seen.starts_with(testing::could_not_drop_privileges)) {
             GTEST_SKIP() << seen;
         }
-        EXPECT_EQ(seen, "No space left on device (os error 28); old file whole");
+        EXPECT_EQ(seen, c.expected);
     }
 }
 
