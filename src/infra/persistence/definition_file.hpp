@@ -1,8 +1,9 @@
 // The workspace's definition file "architecture-def.json", next to the root
-// "Cargo.toml". Every write replaces the file atomically and holds the
-// workspace's write lock, and a definition whose file its read would refuse
-// (over 64 MiB) is not written; a load-modify-save pass holds the lock
-// throughout:
+// "Cargo.toml". Every write replaces the file atomically (or writes it in
+// place where a new file could not keep what the file is: see
+// platform/fs/atomic_write.hpp) and holds the workspace's write lock, and
+// a definition whose file its read would refuse (over 64 MiB) is not
+// written; a load-modify-save pass holds the lock throughout:
 //   WorkspaceWriteLock lock(path);
 //   auto config = load_config(path, lock);
 //   ... change *config ...
