@@ -56,6 +56,13 @@ Error save_failure(const Error& cause) { return Error{"Failed to save config: " 
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!fs::path_exists(file_path)) {
+        // Most often the link names a definition kept elsewhere that is not
+        // there now (a disk not mounted, a folder moved): an empty definition
+        // in the link's place would cut the workspace off from it unseen, and
+        // creating the link's target would write outside the workspace.
+        if (fs::is_symbolic_link(file_path)) {
+            return Error{"the definition is a link to a missing file: " + file_path};
+        }
         auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!fs::path_exists(file_path)) return std::move(created).error();

@@ -1,8 +1,9 @@
 // The workspace's definition file "architecture-def.json", next to the root
-// "Cargo.toml". Every write replaces the file atomically and holds the
-// workspace's write lock, and a definition whose file its read would refuse
-// (over 64 MiB) is not written; a load-modify-save pass holds the lock
-// throughout:
+// "Cargo.toml". Every write replaces the file atomically (or writes it in
+// place where a new file could not keep what the file is: see
+// platform/fs/atomic_write.hpp) and holds the workspace's write lock, and
+// a definition whose file its read would refuse (over 64 MiB) is not
+// written; a load-modify-save pass holds the lock throughout:
 //   WorkspaceWriteLock lock(path);
 //   auto config = load_config(path, lock);
 //   ... change *config ...
@@ -50,7 +51,8 @@ Error definition_too_large(std::size_t file_size);
 // list need not be built to be refused with the size of the whole file.
 Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_growth);
 
-// Creates the file with the empty definition when it is missing.
+// Creates the file with the empty definition when it is missing; a
+// definition that is a link to a missing file is refused, not created.
 Result<ArchitectureConfig> load_config(const std::string& workspace_path);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 
