@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -59,16 +58,6 @@ std::optional<std::string_view> pid_in_temporary_name(std::string_view name, std
     return middle.substr(0, dot);
 }
 
-// Read from the process's status rather than through umask(2), which would
-// change it for every thread while it is read.
-mode_t process_umask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 022;
-}
-
 Error os_error(int error_number = errno) { return Error{os_error_text(error_number)}; }
 
 // A write holds an exclusive lock on its temporary file from its creation to
@@ -87,9 +76,10 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    // Makes a private file beside `target` under a name that no entry has;
-    // 0 or the error number of the failure.
-    int create(const std::string& target) {
+    // Makes a file beside `target` under a name that no entry has, created
+    // with `mode` (which the umask narrows); 0 or the error number of the
+    // failure.
+    int create(const std::string& target, mode_t mode) {
         static std::atomic<unsigned long> counter{0};
         const std::string start = folder_of(target) + temporary_name_start(target) + std::to_string(::getpid()) + ".";
         for (int attempt = 0; attempt < naming_attempts; ++attempt) {
@@ -97,8 +87,7 @@ public:
             // with our pid uses, in another pid namespace; a random number
             // avoids whatever sequence of them there may be.
             std::string path = start + std::to_string(attempt == 0 ? counter.fetch_add(1) : random_number()) + ".tmp";
-            // Private until it is complete: widened only just before the rename.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_mode);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return errno;
@@ -178,32 +167,43 @@ void remove_left_over_temporary_files(const std::string& target) {
     ::closedir(listing);
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
+Result<void> write_all(int fd, std::string_view bytes, off_t offset = 0) {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
             if (errno == EINTR) continue;
             return os_error();
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
     return {};
 }
 
-struct Target {
-    // The permission bits the written file ends with.
-    mode_t mode;
-    // A regular file is there now, which may be written in place.
-    bool regular_file;
-};
+// The mode that the system gives a new file in the target's folder: that of
+// an empty probe file made there with 0666, so that the kernel applies the
+// umask (and a default ACL of the folder) itself. The umask is not read:
+// /proc may not be mounted, and umask(2) changes it for every thread while
+// it is read. The probe is never written, so the temporary file that gets
+// the bytes stays private until it is complete.
+Result<mode_t> new_file_mode_beside(const std::string& target) {
+    TemporaryFile probe;
+    if (const int error = probe.create(target, new_file_mode); error != 0) return os_error(error);
+    struct stat status {};
+    if (::fstat(probe.fd(), &status) != 0) return os_error();
+    return status.st_mode & permission_bits;
+}
 
-// What the path names now, or its refusal. An entry that this user could not
-// open for writing is not replaced: a file its owner made read-only stays so.
-Result<Target> inspect_target(const std::string& path, IfExists if_exists) {
+// The regular file that the path names now, which may be written in place
+// and whose permission bits, owner and group the written file keeps;
+// nothing for no entry or another kind of entry; or the refusal. An entry
+// that this user could not open for writing is not replaced: a file its
+// owner made read-only stays so.
+Result<std::optional<struct stat>> inspect_target(const std::string& path, IfExists if_exists) {
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) != 0) {
         if (errno != ENOENT) return os_error();
-        return Target{new_file_mode & ~process_umask(), false};
+        return std::optional<struct stat>();
     }
     if (if_exists == IfExists::fail) return os_error(EEXIST);
     const bool regular_file = S_ISREG(existing.st_mode);
@@ -214,13 +214,31 @@ Result<Target> inspect_target(const std::string& path, IfExists if_exists) {
     // The effective user's rights, as an open would check them; a link that
     // leads nowhere may be replaced.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return os_error();
-    if (regular_file) return Target{existing.st_mode & permission_bits, true};
-    return Target{new_file_mode & ~process_umask(), false};
+    return regular_file ? std::optional(existing) : std::nullopt;
 }
 
-// Where the folder takes no new entry but the file itself may be written,
-// the bytes go into the file directly, as a plain write would: a failure on
-// the way may leave it incomplete.
+// Takes the space that the longer new text needs before the old content is
+// touched, so that a full disk refuses the write and the old file stays
+// whole. Where the file system reserves no space (fallocate unsupported),
+// the part past the old end is written and flushed first instead, and cut
+// off again when that fails.
+Result<void> reserve_space(int fd, std::size_t old_length, std::string_view bytes) {
+    int reserved = 0;
+    do {
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
+    } while (reserved != 0 && errno == EINTR);
+    if (reserved == 0) return {};
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return os_error();
+    auto tail = write_all(fd, bytes.substr(old_length), static_cast<off_t>(old_length));
+    if (tail && ::fsync(fd) != 0) tail = os_error();
+    if (!tail) ::ftruncate(fd, static_cast<off_t>(old_length));
+    return tail;
+}
+
+// Where the file cannot be replaced by a new one, the bytes go into the file
+// itself, as a plain write would: a failure on the way (other than a full
+// disk) or a crash may leave it incomplete. A shorter text is cut to its
+// length only once it is all written.
 Result<void> write_in_place(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return os_error();
@@ -230,34 +248,54 @@ Result<void> write_in_place(const std::string& path, std::string_view bytes) {
         written = os_error();
     } else if (!S_ISREG(status.st_mode)) {
         written = Error{"not written: " + path + " is not a regular file"};
-    } else if (::ftruncate(fd, 0) != 0) {
-        written = os_error();
     } else {
-        written = write_all(fd, bytes);
+        const auto old_length = static_cast<std::size_t>(status.st_size);
+        if (bytes.size() > old_length) written = reserve_space(fd, old_length, bytes);
+        if (written) written = write_all(fd, bytes);
+        if (written && bytes.size() < old_length && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+            written = os_error();
+        }
         if (written && ::fsync(fd) != 0) written = os_error();
     }
     if (::close(fd) != 0 && written) written = os_error();
     return written;
 }
 
-bool refuses_new_entries(int error_number) { return error_number == EACCES || error_number == EPERM; }
+// Errors of the system refusing a new entry, the replacement of an entry or
+// a change of owner: where the file itself may be written, it is written in
+// place instead.
+bool refuses_replacement(int error_number) { return error_number == EACCES || error_number == EPERM; }
 
-// Moves the finished file to its path. With IfExists::fail an entry that
-// appeared since the check is kept.
-Result<void> move_into_place(TemporaryFile& temporary, const std::string& path, IfExists if_exists) {
+// A new file is this user's, in this user's group: it gets the old file's
+// owner and group where they differ and the system allows it (root, or a
+// group this user is in); 0 or the error number of the refusal.
+int take_owner_and_group(int fd, const struct stat& old_file) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return errno;
+    if (status.st_uid == old_file.st_uid && status.st_gid == old_file.st_gid) return 0;
+    const uid_t owner = status.st_uid == old_file.st_uid ? static_cast<uid_t>(-1) : old_file.st_uid;
+    const gid_t group = status.st_gid == old_file.st_gid ? static_cast<gid_t>(-1) : old_file.st_gid;
+    if (::fchown(fd, owner, group) == 0) return 0;
+    // An owner that this user namespace does not map is refused like one it may not give.
+    return errno == EINVAL ? EPERM : errno;
+}
+
+// Moves the finished file to its path; 0 or the error number of the
+// failure. With IfExists::fail an entry that appeared since the check is kept.
+int move_into_place(TemporaryFile& temporary, const std::string& path, IfExists if_exists) {
     if (if_exists == IfExists::fail) {
         if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
             temporary.renamed();
-            return {};
+            return 0;
         }
         // Some file systems lack the flag; the callers' locks keep their own writers out.
-        if (errno != EINVAL && errno != ENOSYS) return os_error();
+        if (errno != EINVAL && errno != ENOSYS) return errno;
         struct stat existing {};
-        if (::lstat(path.c_str(), &existing) == 0) return os_error(EEXIST);
+        if (::lstat(path.c_str(), &existing) == 0) return EEXIST;
     }
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return os_error();
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return errno;
     temporary.renamed();
-    return {};
+    return 0;
 }
 
 // Makes the rename itself durable. A folder that may not be opened for
@@ -277,15 +315,26 @@ Result<void> flush_folder(const std::string& folder) {
 Result<void> write_file_atomically(const std::string& path, std::string_view bytes, IfExists if_exists) {
     auto target = inspect_target(path, if_exists);
     if (!target) return std::move(target).error();
+    const std::optional<struct stat>& old_file = *target;
+    // A new file under one name would leave the old content under the others.
+    if (old_file && old_file->st_nlink > 1) return write_in_place(path, bytes);
     remove_left_over_temporary_files(path);
     TemporaryFile temporary;
-    if (const int error = temporary.create(path); error != 0) {
-        if (target->regular_file && refuses_new_entries(error)) return write_in_place(path, bytes);
+    // Private until it is complete: widened only just before the rename.
+    int error = temporary.create(path, private_mode);
+    if (error == 0 && old_file) error = take_owner_and_group(temporary.fd(), *old_file);
+    if (error != 0) {
+        if (old_file && refuses_replacement(error)) return write_in_place(path, bytes);
         return os_error(error);
     }
+    auto mode = old_file ? Result<mode_t>(old_file->st_mode & permission_bits) : new_file_mode_beside(path);
+    if (!mode) return std::move(mode).error();
     if (auto written = write_all(temporary.fd(), bytes); !written) return written;
-    if (::fchmod(temporary.fd(), target->mode) != 0 || ::fsync(temporary.fd()) != 0) return os_error();
-    if (auto moved = move_into_place(temporary, path, if_exists); !moved) return moved;
+    if (::fchmod(temporary.fd(), *mode) != 0 || ::fsync(temporary.fd()) != 0) return os_error();
+    if (error = move_into_place(temporary, path, if_exists); error != 0) {
+        if (old_file && refuses_replacement(error)) return write_in_place(path, bytes);
+        return os_error(error);
+    }
     return flush_folder(folder_of(path));
 }
 

@@ -7,8 +7,12 @@
 //   write_file_atomically("/home/u/graph.png", png, IfExists::replace_regular_file)
 //     -> Error "not written: /home/u/graph.png is a symbolic link" when it is one
 // A file that this user could not open for writing is not replaced
-// ("Permission denied (os error 13)"); where the folder takes no new file
-// but the file itself may be written, it is written in place instead.
+// ("Permission denied (os error 13)"). A writable file is written in place
+// instead where a new file could not take its place whole: the folder takes
+// no new file or refuses the rename, the new file could not be given the old
+// one's owner and group, or the file has other names (hard links). Space for
+// the new bytes is taken before the old ones are touched, so that a full disk
+// keeps the old file whole.
 // Temporary files are named ".{name}.{pid}.{number}.tmp"; a taken name is
 // skipped, and each write first removes the ones of its target that a
 // killed write left behind.
@@ -31,7 +35,8 @@ enum class IfExists {
 };
 
 // A regular file that is replaced keeps its permission bits (never set-id
-// bits); a new file gets the mode that the process's umask gives a new file.
+// bits), owner and group; a new file gets the mode that the system gives a
+// file created in its folder (the umask applied).
 Result<void> write_file_atomically(const std::string& path, std::string_view bytes, IfExists if_exists);
 
 }  // namespace corvane::fs

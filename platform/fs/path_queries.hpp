@@ -1,5 +1,5 @@
 // The questions about a path that the walker, the glob and the scanners ask,
-// each following links, e.g.
+// each following links but is_symbolic_link, e.g.
 //   join_path("/w", "Cargo.toml") == "/w/Cargo.toml"   join_path("/w/", "src") == "/w/src"
 //   path_exists("/w/Cargo.toml")   is_folder("/w/src")
 #pragma once
@@ -17,5 +17,8 @@ std::string join_path(std::string_view folder, std::string_view name);
 bool path_exists(const std::string& path);
 
 bool is_folder(const std::string& path);
+
+// Whether the entry itself is a link, wherever it leads.
+bool is_symbolic_link(const std::string& path);
 
 }  // namespace corvane::fs

@@ -5,6 +5,26 @@
 #include "platform/json/number_layout.hpp"
 
 namespace corvane::json {
+namespace {
+
+bool is_escaped(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+// The letter after the backslash of a two-character escape, or 0 for a
+// byte written as "\u00" and two hexadecimal digits.
+char short_escape(unsigned char byte) {
+    switch (byte) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '\b': return 'b';
+        case '\f': return 'f';
+        case '\n': return 'n';
+        case '\r': return 'r';
+        case '\t': return 't';
+        default: return 0;
+    }
+}
+
+}  // namespace
 
 void append_string(std::string& out, std::string_view text) {
     static constexpr char hex_digits[] = "0123456789abcdef";
@@ -12,25 +32,29 @@ void append_string(std::string& out, std::string_view text) {
     std::size_t copied_up_to = 0;
     for (std::size_t index = 0; index < text.size(); ++index) {
         const auto byte = static_cast<unsigned char>(text[index]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        if (!is_escaped(byte)) continue;
         out.append(text, copied_up_to, index - copied_up_to);
         copied_up_to = index + 1;
-        switch (byte) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += hex_digits[byte >> 4];
-                out += hex_digits[byte & 0xF];
+        out += '\\';
+        if (const char letter = short_escape(byte)) {
+            out += letter;
+        } else {
+            out += "u00";
+            out += hex_digits[byte >> 4];
+            out += hex_digits[byte & 0xF];
         }
     }
     out.append(text, copied_up_to);
     out += '"';
+}
+
+std::size_t string_size(std::string_view text) {
+    std::size_t size = text.size() + 2;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (is_escaped(byte)) size += short_escape(byte) ? 1 : 5;
+    }
+    return size;
 }
 
 void Writer::begin_object() { begin_container('{'); }

@@ -9,6 +9,7 @@
 //   writer.end_object();       // out == "{\n  \"rules\": []\n}"
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ namespace corvane::json {
 // The text as a JSON string: only the quotation mark, the backslash and
 // U+0000 to U+001F are escaped; everything else is copied as its bytes.
 void append_string(std::string& out, std::string_view text);
+// The number of bytes that append_string appends for the text, counted
+// without writing them.
+std::size_t string_size(std::string_view text);
 
 enum class Layout {
     compact,   // no whitespace at all

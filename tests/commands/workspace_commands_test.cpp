@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
+#include "model/config_json.hpp"
 #include "support/command_arguments.hpp"
 #include "support/harness_run.hpp"
 #include "support/temporary_folder.hpp"
@@ -220,6 +222,80 @@ TEST(ValidationCommand, DefinitionWithoutLayersStoresNoViolations) {
     EXPECT_EQ(workspace.read("architecture-def.json"),
               "{\n  \"layers\": [],\n  \"packages\": [],\n  \"rules\": [],\n  \"planned_packages\": [],\n"
               "  \"domains\": [],\n  \"rule_violations\": [],\n  \"decisions\": []\n}");
+}
+
+// The size of the indented file of `with(count)` for count parts of a kind
+// that each add the same bytes, from two small ones written out.
+std::size_t file_size_with(std::size_t count, const std::function<ArchitectureConfig(std::size_t)>& with) {
+    const std::size_t one = write_config_pretty(with(1)).size();
+    return one + (count - 1) * (write_config_pretty(with(2)).size() - one);
+}
+
+std::string refused_at(std::size_t file_size) {
+    return "the definition was not written: its file would be " + std::to_string(file_size) +
+           " bytes, larger than the limit of 64 MiB";
+}
+
+// Definitions far within the read's limit whose validation would store far
+// more than it: a layer name of 128 KiB that each of 600 violations repeats
+// twice (x, not a member, lists q 600 times), and a member with 20,000
+// dependencies that 400 entries name. Built whole before the size check,
+// each took about 500 MB to be refused; stopped at the read's limit, each
+// costs no more than the limit, with the same refusal, and the file stays.
+TEST(ValidationCommand, DefinitionsThatWouldGrowPastTheReadLimitCostNoMoreThanIt) {
+    TemporaryFolder small;
+    write_layered_workspace(small);
+    const std::size_t small_peak =
+        testing::run_harness_measuring_memory({invoke_line(1, "validation_handler", path_arguments(small.path()))})
+            .peak_bytes;
+
+    const std::string long_name(128 << 10, 'L');
+    auto repeated_layer = [&](std::size_t violations) {
+        ArchitectureConfig config;
+        config.layers = {{long_name, "", {"x", "q"}}};
+        config.packages = {{"x", std::vector<std::string>(600, "q"), std::nullopt, ""}};
+        config.rule_violations.assign(violations, {"x", long_name, "q", long_name});
+        return config;
+    };
+    std::vector<std::string> dependencies;
+    std::string manifest = "[package]\nname = \"m\"\n\n[dependencies]\n";
+    for (int i = 0; i < 20'000; ++i) {
+        dependencies.push_back("d" + std::to_string(100'000 + i));
+        manifest += dependencies.back() + " = \"1\"\n";
+    }
+    auto named_member = [&](std::size_t refreshed) {
+        ArchitectureConfig config;
+        config.packages.assign(400, {"m", {}, std::nullopt, ""});
+        for (std::size_t i = 0; i < refreshed; ++i) config.packages[i].dependencies = dependencies;
+        return config;
+    };
+
+    struct Case {
+        const char* label;
+        ArchitectureConfig stored;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a long layer name in every violation", repeated_layer(0),
+         "could not Failed to save config: " + refused_at(file_size_with(600, repeated_layer))},
+        {"a member named by many entries", named_member(0),
+         "could not " + refused_at(file_size_with(400, named_member))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder workspace;
+        workspace.write("Cargo.toml", "[workspace]\nmembers = [\"m\"]\n")
+            .write("m/Cargo.toml", manifest)
+            .write("m/src/lib.rs")
+            .write("architecture-def.json", write_config_pretty(c.stored));
+        const std::string stored = workspace.read("architecture-def.json");
+        auto run = testing::run_harness_measuring_memory(
+            {invoke_line(1, "validation_handler", path_arguments(workspace.path()))});
+        EXPECT_EQ(run.replies[1].error, c.error);
+        EXPECT_LT(run.peak_bytes, small_peak + (std::size_t{128} << 20))
+            << "peak " << (run.peak_bytes >> 20) << " MiB beside " << (small_peak >> 20) << " MiB";
+        EXPECT_TRUE(workspace.read("architecture-def.json") == stored);
+    }
 }
 
 }  // namespace

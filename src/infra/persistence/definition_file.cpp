@@ -106,17 +106,23 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
 // that was read without complaint.
 Result<void> write_definition(const std::string& file_path, const ArchitectureConfig& config, fs::IfExists if_exists) {
     const std::string text = write_config_pretty(config);
-    if (text.size() > definition_size_limit) {
-        return Error{"the definition was not written: its file would be " + std::to_string(text.size()) +
-                     " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit)};
-    }
+    if (text.size() > definition_size_limit) return definition_too_large(text.size());
     return fs::write_file_atomically(file_path, text, if_exists);
 }
+
+Error save_failure(const Error& cause) { return Error{"Failed to save config: " + cause.message}; }
 
 // The presence test and the creation are one step under the write lock, and
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!fs::path_exists(file_path)) {
+        // Most often the link names a definition kept elsewhere that is not
+        // there now (a disk not mounted, a folder moved): an empty definition
+        // in the link's place would cut the workspace off from it unseen, and
+        // creating the link's target would write outside the workspace.
+        if (fs::is_symbolic_link(file_path)) {
+            return Error{"the definition is a link to a missing file: " + file_path};
+        }
         auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!fs::path_exists(file_path)) return std::move(created).error();
@@ -161,6 +167,16 @@ WorkspaceWriteLock::~WorkspaceWriteLock() {
     turn_->changed.notify_all();
 }
 
+Error definition_too_large(std::size_t file_size) {
+    return Error{"the definition was not written: its file would be " + std::to_string(file_size) +
+                 " bytes, larger than the limit of " + fs::size_limit_text(definition_size_limit)};
+}
+
+Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_growth) {
+    config.rule_violations.clear();
+    return save_failure(definition_too_large(write_config_pretty(config).size() + stored_growth));
+}
+
 Result<void> check_workspace_root(const std::string& workspace_path) {
     if (fs::path_exists(fs::join_path(workspace_path, "Cargo.toml"))) return {};
     return Error{"No Cargo.toml found in the specified directory: " + workspace_path};
@@ -199,7 +215,7 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path) {
     WorkspaceWriteLock lock(workspace_path);
-    if (!lock.taken()) return Error{"Failed to save config: " + lock.taken().error().message};
+    if (!lock.taken()) return save_failure(lock.taken().error());
     return save_rule_violations(violations, workspace_path, lock);
 }
 
@@ -208,9 +224,7 @@ Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, 
     auto config = load_config(workspace_path, lock);
     if (!config) return Error{"Failed to load config: " + config.error().message};
     config->rule_violations = violations;
-    if (auto saved = save_config(*config, workspace_path, lock); !saved) {
-        return Error{"Failed to save config: " + saved.error().message};
-    }
+    if (auto saved = save_config(*config, workspace_path, lock); !saved) return save_failure(saved.error());
     return {};
 }
 

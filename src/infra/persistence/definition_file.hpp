@@ -1,8 +1,9 @@
 // The workspace's definition file "architecture-def.json", next to the root
-// "Cargo.toml". Every write replaces the file atomically and holds the
-// workspace's write lock, and a definition whose file its read would refuse
-// (over 64 MiB) is not written; a load-modify-save pass holds the lock
-// throughout:
+// "Cargo.toml". Every write replaces the file atomically (or writes it in
+// place where a new file could not keep what the file is: see
+// platform/fs/atomic_write.hpp) and holds the workspace's write lock, and
+// a definition whose file its read would refuse (over 64 MiB) is not
+// written; a load-modify-save pass holds the lock throughout:
 //   WorkspaceWriteLock lock(path);
 //   if (!lock.taken()) return lock.taken().error();
 //   auto config = load_config(path, lock);
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,9 +70,21 @@ private:
 
 Result<void> check_workspace_root(const std::string& workspace_path);
 
-// Creates the file with the empty definition when it is missing; where
-// another program keeps the lock for longer than `wait` allows, reads the
-// file that it made, or fails without creating one.
+// The refusal of a write whose file would be `file_size` bytes: "the
+// definition was not written: its file would be {} bytes, larger than the
+// limit of 64 MiB".
+Error definition_too_large(std::size_t file_size);
+
+// What save_rule_violations answers for violations whose stored form adds
+// `stored_growth` bytes (indented_violations_growth) to the file of `config`,
+// which was loaded under the lock, when that passes the read's limit: the
+// list need not be built to be refused with the size of the whole file.
+Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_growth);
+
+// Creates the file with the empty definition when it is missing; a
+// definition that is a link to a missing file is refused, not created.
+// Where another program keeps the lock for longer than `wait` allows, it
+// reads the file that the program made, or fails without creating one.
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait = LockWait::few_seconds);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 

@@ -1,47 +1,99 @@
 #include "services/workspace/rule_validation.hpp"
 
-#include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "infra/file_size_limits.hpp"
 #include "infra/persistence/definition_file.hpp"
 #include "infra/scanner/workspace/graph_extraction/workspace_graph.hpp"
+#include "model/indented_size.hpp"
+#include "platform/json/writer.hpp"
 
 namespace corvane {
 namespace {
 
-using LayerPair = std::pair<std::string_view, std::string_view>;
+// A layer name as every violation repeats it; names may be megabytes long,
+// so each is hashed and measured once, and pairs are compared by index.
+struct LayerName {
+    std::string_view name;
+    std::size_t json_size;
+};
+
+using LayerPair = std::pair<std::size_t, std::size_t>;
 
 struct LayerPairHash {
-    std::size_t operator()(const LayerPair& pair) const {
-        const std::hash<std::string_view> hash;
-        return hash(pair.first) * 31 + hash(pair.second);
+    std::size_t operator()(const LayerPair& pair) const { return pair.first * 31 + pair.second; }
+};
+
+class LayerTables {
+public:
+    explicit LayerTables(const ArchitectureConfig& config) {
+        for (const auto& layer : config.layers) {
+            const std::size_t index = index_of(layer.name);
+            for (const auto& package : layer.packages) layer_of_.insert_or_assign(package, index);
+        }
+        // A rule that names no layer permits nothing that could be checked.
+        for (const auto& rule : config.rules) {
+            const auto from = index_of_name_.find(rule.from);
+            const auto to = index_of_name_.find(rule.to);
+            if (from != index_of_name_.end() && to != index_of_name_.end()) allowed_.emplace(from->second, to->second);
+        }
     }
+
+    // The index of the package's layer, if it has one.
+    std::optional<std::size_t> layer_of(std::string_view package) const {
+        const auto found = layer_of_.find(package);
+        if (found == layer_of_.end()) return std::nullopt;
+        return found->second;
+    }
+    const LayerName& name(std::size_t index) const { return names_[index]; }
+    bool allowed(std::size_t from, std::size_t to) const { return allowed_.contains({from, to}); }
+
+private:
+    std::size_t index_of(std::string_view name) {
+        const auto [place, added] = index_of_name_.try_emplace(name, names_.size());
+        if (added) names_.push_back({name, json::string_size(name)});
+        return place->second;
+    }
+
+    std::vector<LayerName> names_;
+    std::unordered_map<std::string_view, std::size_t> index_of_name_;
+    std::unordered_map<std::string_view, std::size_t> layer_of_;
+    std::unordered_set<LayerPair, LayerPairHash> allowed_;
 };
 
 }  // namespace
 
-std::vector<RuleViolation> find_rule_violations(const ArchitectureConfig& config) {
-    std::unordered_map<std::string_view, std::string_view> layer_of;
-    for (const auto& layer : config.layers) {
-        for (const auto& package : layer.packages) layer_of.insert_or_assign(package, layer.name);
-    }
-    std::unordered_set<LayerPair, LayerPairHash> allowed;
-    for (const auto& rule : config.rules) allowed.emplace(rule.from, rule.to);
-
-    std::vector<RuleViolation> violations;
+FoundViolations find_rule_violations(const ArchitectureConfig& config, std::size_t size_limit) {
+    const LayerTables layers(config);
+    FoundViolations found;
+    std::size_t count = 0;
+    std::size_t names_size = 0;
     for (const auto& package : config.packages) {
-        const auto from = layer_of.find(package.name);
-        if (from == layer_of.end()) continue;
+        const auto from = layers.layer_of(package.name);
+        if (!from) continue;
+        const std::size_t package_size = json::string_size(package.name);
         for (const auto& dependency : package.dependencies) {
-            const auto to = layer_of.find(dependency);
-            if (to == layer_of.end() || allowed.contains({from->second, to->second})) continue;
-            violations.push_back({package.name, std::string(from->second), dependency, std::string(to->second)});
+            const auto to = layers.layer_of(dependency);
+            if (!to || layers.allowed(*from, *to)) continue;
+            ++count;
+            names_size += package_size + layers.name(*from).json_size + json::string_size(dependency) +
+                          layers.name(*to).json_size;
+            found.stored_growth = indented_violations_growth(count, names_size);
+            // Past the limit the list could never be stored: it is released
+            // and only counted on, for the size that the refusal names.
+            if (found.stored_growth > size_limit) {
+                found.violations = {};
+                continue;
+            }
+            found.violations.push_back(
+                {package.name, std::string(layers.name(*from).name), dependency, std::string(layers.name(*to).name)});
         }
     }
-    return violations;
+    return found;
 }
 
 Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_path) {
@@ -62,11 +114,14 @@ Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_p
     }
     auto config = load_config(workspace_path, lock);
     if (!config) return std::move(config).error();
-    auto violations = find_rule_violations(*config);
-    if (auto stored = save_rule_violations(violations, workspace_path, lock); !stored) {
+    auto found = find_rule_violations(*config, definition_size_limit);
+    if (found.stored_growth > definition_size_limit) {
+        return rule_violations_too_large(std::move(*config), found.stored_growth);
+    }
+    if (auto stored = save_rule_violations(found.violations, workspace_path, lock); !stored) {
         return std::move(stored).error();
     }
-    return violations;
+    return std::move(found.violations);
 }
 
 }  // namespace corvane

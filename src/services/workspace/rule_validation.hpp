@@ -6,6 +6,7 @@
 //   validate_rules("/w") -> {{"ui", "UI", "core", "Core"}}
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,20 @@
 
 namespace corvane {
 
-// The violations of the definition as given, in the order of its packages
-// and their dependency lists; nothing is merged as a duplicate.
-std::vector<RuleViolation> find_rule_violations(const ArchitectureConfig& config);
+struct FoundViolations {
+    // In the order of the packages and their dependency lists; nothing is
+    // merged as a duplicate. Empty when they would pass the size limit.
+    std::vector<RuleViolation> violations;
+    // What all of them add to the definition's indented file, counted to
+    // the end also when they are not kept.
+    std::size_t stored_growth = 0;
+};
+
+// The violations of the definition as given, kept only while their stored
+// form takes no more than `size_limit` bytes: every violation repeats two
+// layer names, so a definition within the read's limit could otherwise ask
+// for many times the memory there is.
+FoundViolations find_rule_violations(const ArchitectureConfig& config, std::size_t size_limit);
 
 // Refreshes the stored dependency lists, finds the violations and stores
 // them as the definition's `rule_violations`. The workspace is scanned

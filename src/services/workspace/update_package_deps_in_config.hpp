@@ -28,7 +28,8 @@ Result<void> update_package_deps_in_config(const std::string& workspace_path);
 Result<DependencyGraph> scan_for_refresh(const std::string& workspace_path, const WorkspaceScan& scan);
 
 // The second step, for a caller that holds the lock: the scanned lists go
-// into the definition as it is now, which is saved.
+// into the definition as it is now, which is saved. When the copies would
+// take its file over the read's limit, nothing is copied or written.
 Result<void> update_package_deps_in_config(const std::string& workspace_path, const DependencyGraph& scanned,
                                            const WorkspaceWriteLock& held);
 

@@ -94,7 +94,8 @@ private:
             const int number = save_number(*stored);
             if (number < newest) ++went_back;
             newest = std::max(newest, number);
-            if (stored->rule_violations != find_rule_violations(*stored)) ++disagreeing;
+            if (stored->rule_violations != find_rule_violations(*stored, definition_size_limit).violations)
+                ++disagreeing;
         }
     }
 
@@ -186,7 +187,7 @@ TEST(ValidationConcurrency, SavesAreNeverUndoneAndTheFileAlwaysParses) {
 ArchitectureConfig validated_definition(int k) {
     ArchitectureConfig config = saved_definition(k);
     config.packages[0].dependencies = {"core", "serde"};
-    config.rule_violations = find_rule_violations(config);
+    config.rule_violations = find_rule_violations(config, definition_size_limit).violations;
     return config;
 }
 

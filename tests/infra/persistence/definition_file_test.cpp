@@ -111,6 +111,24 @@ TEST(DefinitionFile, DefinitionThatIsAFolderOrFifoIsAnErrorNotAHang) {
     EXPECT_FALSE(load_config(fifo_case.path()));
 }
 
+// Most often such a link names a definition kept elsewhere that is not there
+// now: every command that loads the definition says so, and neither the
+// link nor a file where it leads is written.
+TEST(DefinitionFile, LinkToAMissingFileIsRefusedAndKept) {
+    Workspace workspace;
+    workspace.folder.link("architecture-def.json", "kept/architecture-def.json");
+    const std::string file = workspace.folder.path_of("architecture-def.json");
+    const std::string expected = "the definition is a link to a missing file: " + file;
+    auto loaded = load_config(workspace.path());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message, expected);
+    auto violations = save_rule_violations({}, workspace.path());
+    ASSERT_FALSE(violations);
+    EXPECT_EQ(violations.error().message, "Failed to load config: " + expected);
+    EXPECT_EQ(std::filesystem::read_symlink(file), "kept/architecture-def.json");
+    EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));
+}
+
 TEST(DefinitionFile, PartialFileLoadsAndIsWrittenBackWhole) {
     Workspace workspace;
     workspace.folder.write("architecture-def.json", "{\"layers\": [], \"unknown\": {\"x\": [1]}}\n  ");

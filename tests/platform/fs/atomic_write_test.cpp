@@ -5,17 +5,20 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/child_process.hpp"
+#include "support/own_mounts.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -85,6 +88,26 @@ TEST(WriteFileAtomically, ReplacedFileKeepsOnlyItsPermissionBits) {
         ASSERT_TRUE(write_file_atomically(path, "new", IfExists::replace)) << c.name;
         EXPECT_EQ(mode_of(path), c.after) << c.name;
         EXPECT_EQ(folder.read("file"), "new") << c.name;
+    }
+}
+
+// Where /proc is not mounted (a container, a chroot), a new file gets the
+// umask's mode all the same, and finding it leaves no entry behind.
+TEST(WriteFileAtomically, NewFileGetsTheUmasksModeWithoutProc) {
+    for (mode_t mask : {077, 027}) {
+        TemporaryFolder folder;
+        const std::string path = folder.path_of("new");
+        const std::string seen = testing::run_in_child([&]() -> std::string {
+            if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
+            if (std::string refused = testing::hide_proc(); !refused.empty()) return refused;
+            ::umask(mask);
+            auto written = write_file_atomically(path, "x", IfExists::replace);
+            return written ? std::string("written") : written.error().message;
+        });
+        if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
+        ASSERT_EQ(seen, "written");
+        EXPECT_EQ(mode_of(path), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"new"});
     }
 }
 
@@ -330,23 +353,23 @@ TEST(WriteFileAtomically, FollowsTheUsersRightsOnTheFileAsWellAsOnTheFolder) {
     }
 }
 
-// A folder marked immutable takes no new entry, even from root, while the
-// files in it may still be written.
-TEST(WriteFileAtomically, WritesInPlaceInAnImmutableFolder) {
-    TemporaryFolder folder;
-    folder.write("w/target", "old").set_mode("w/target", 0640);
-    class ImmutableFolder {
+// Folders that root, too, may not change as it likes: an immutable one takes
+// no new entry, an append-only one takes new entries but refuses the rename
+// over the file. The files in them may still be written, and are, in place.
+TEST(WriteFileAtomically, WritesInPlaceInAFolderThatKeepsItsEntries) {
+    class MarkedFolder {
     public:
-        explicit ImmutableFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+        MarkedFolder(const std::string& path, int flag)
+            : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)), flag_(flag) {
             int flags = 0;
             if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
-            flags |= FS_IMMUTABLE_FL;
+            flags |= flag_;
             marked_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
         }
-        ~ImmutableFolder() {
+        ~MarkedFolder() {
             int flags = 0;
             if (marked_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
+                flags &= ~flag_;
                 ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
             }
             ::close(fd_);
@@ -355,16 +378,165 @@ TEST(WriteFileAtomically, WritesInPlaceInAnImmutableFolder) {
 
     private:
         int fd_;
+        int flag_;
         bool marked_ = false;
     };
-    const ImmutableFolder immutable(folder.path_of("w"));
-    if (!immutable.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder immutable";
+    struct Case {
+        const char* label;
+        int flag;
+    };
+    const Case cases[] = {{"immutable", FS_IMMUTABLE_FL}, {"append-only", FS_APPEND_FL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder folder;
+        folder.write("w/target", "old").set_mode("w/target", 0640);
+        const MarkedFolder marked(folder.path_of("w"), c.flag);
+        if (!marked.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder " << c.label;
 
-    auto written = write_file_atomically(folder.path_of("w/target"), "new", IfExists::replace);
-    ASSERT_TRUE(written) << written.error().message;
-    EXPECT_EQ(folder.read("w/target"), "new");
-    EXPECT_EQ(mode_of(folder.path_of("w/target")), 0640u);
-    EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
+        auto written = write_file_atomically(folder.path_of("w/target"), "new", IfExists::replace);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(folder.read("w/target"), "new");
+        EXPECT_EQ(mode_of(folder.path_of("w/target")), 0640u);
+        // The append-only folder refuses to remove the unused temporary file, too.
+        if (c.flag == FS_IMMUTABLE_FL) {
+            EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
+        }
+    }
+}
+
+// A file renamed over the old one would be the writer's, in the writer's
+// group, and would leave the old content under the file's other names. The
+// file keeps its owner, group and names: the new file is given the old
+// one's owner and group where the system allows it, else the file is
+// written in place.
+TEST(WriteFileAtomically, KeepsTheOwnerGroupAndEveryNameOfTheFile) {
+    if (::getuid() != 0) GTEST_SKIP() << "files of two users need root to lay out";
+    constexpr uid_t root = 0;
+    constexpr uid_t nobody = testing::unprivileged_user;
+    constexpr gid_t group_of_neither = 4242;
+    struct Case {
+        const char* label;
+        bool by_root;        // else by "nobody"
+        mode_t folder_mode;  // the folder is root's
+        uid_t owner;
+        gid_t group;
+        mode_t file_mode;
+        bool second_name;
+    };
+    const Case cases[] = {
+        {"root's writable file in an open folder", false, 0777, root, root, 0666, false},
+        {"root's writable file in a sticky folder", false, 01777, root, root, 0666, false},
+        {"own file of a group the writer is not in", false, 0777, nobody, group_of_neither, 0664, false},
+        {"another user's file, saved by root", true, 0755, nobody, group_of_neither, 0640, false},
+        {"file with a second name", true, 0755, root, root, 0644, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder folder;
+        folder.write("w/target", "old").set_mode("w", c.folder_mode).set_mode("w/target", c.file_mode);
+        const std::string target = folder.path_of("w/target");
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+        if (c.second_name) {
+            ASSERT_EQ(::link(target.c_str(), folder.path_of("w/other").c_str()), 0);
+        }
+
+        auto save = [&] {
+            auto written = write_file_atomically(target, "new", IfExists::replace);
+            return written ? std::string("written") : written.error().message;
+        };
+        const std::string seen = c.by_root ? save() : testing::run_unprivileged(save);
+        if (seen == testing::could_not_drop_privileges) GTEST_SKIP() << seen;
+        EXPECT_EQ(seen, "written");
+        EXPECT_EQ(folder.read("w/target"), "new");
+        if (c.second_name) {
+            EXPECT_EQ(folder.read("w/other"), "new");
+        }
+        struct stat status {};
+        ASSERT_EQ(::lstat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.owner);
+        EXPECT_EQ(status.st_gid, c.group);
+        EXPECT_EQ(status.st_mode & 07777, c.file_mode);
+        EXPECT_EQ(entries_of(folder.path_of("w")),
+                  (c.second_name ? std::vector<std::string>{"other", "target"} : std::vector<std::string>{"target"}));
+    }
+}
+
+// A small disk of the given kind, mounted at `folder` for the calling child
+// process only: tmpfs reserves space ahead of a write (fallocate), ext2 does not.
+std::string mount_small_disk(const std::string& kind, const TemporaryFolder& folder) {
+    if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
+    folder.make_folder("disk");
+    const std::string disk = folder.path_of("disk");
+    if (kind == "tmpfs") {
+        if (::mount("none", disk.c_str(), "tmpfs", 0, "size=1m") != 0) return "skip: cannot mount a tmpfs";
+        return "";
+    }
+    const std::string image = folder.path_of("disk.img");
+    const std::string make = "mkfs.ext2 -q -F -m 0 " + image + " 1024 >/dev/null 2>&1";
+    const std::string mount = "mount -o loop " + image + " " + disk + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0 || std::system(mount.c_str()) != 0) return "skip: cannot mount an ext2 image";
+    return "";
+}
+
+// Takes every free block of the disk that holds `path`.
+void fill_disk_with(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// Where a file is written in place (here a writable file in a read-only
+// folder) and the disk has no room for the longer new text, the write is
+// refused before the old content is touched, with or without a way to
+// reserve the space ahead; a shorter text needs no room and is written.
+TEST(WriteFileAtomically, FullDiskRefusesAnInPlaceWriteAndKeepsTheOldFile) {
+    // Whole pages, so that a write that begins at the start may overwrite some before the disk is full.
+    const std::string old_text(8192, 'o');
+    const char* refused = "No space left on device (os error 28); the old text";
+    struct Case {
+        const char* file_system;
+        std::size_t new_length;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tmpfs", 256 << 10, refused},
+        {"ext2", 256 << 10, refused},
+        {"tmpfs", 100, "written; the new text"},
+        {"ext2", 100, "written; the new text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file_system) + ", " + std::to_string(c.new_length) + " bytes");
+        const std::string new_text(c.new_length, 'n');
+        TemporaryFolder folder;
+        const std::string seen = testing::run_in_child([&]() -> std::string {
+            if (std::string refused = mount_small_disk(c.file_system, folder); !refused.empty()) return refused;
+            folder.write("disk/w/target", old_text).set_mode("disk/w/target", 0644);
+            if (!testing::hand_to_unprivileged_user(folder.path_of("disk/w")) ||
+                !testing::hand_to_unprivileged_user(folder.path_of("disk/w/target"))) {
+                return "skip: cannot hand the file to another user";
+            }
+            folder.set_mode("disk/w", 0555);
+            fill_disk_with(folder.path_of("disk/filler"));
+            const std::string target = folder.path_of("disk/w/target");
+            const std::string written = testing::run_unprivileged([&] {
+                auto result = write_file_atomically(target, new_text, IfExists::replace);
+                return result ? std::string("written") : result.error().message;
+            });
+            const std::string content = folder.read("disk/w/target");
+            return written + "; " +
+                   (content == old_text   ? "the old text"
+                    : content == new_text ? "the new text"
+                                          : "another text");
+        });
+        if (seen.starts_with("skip: ") || seen.starts_with(testing::could_not_drop_privileges)) {
+            GTEST_SKIP() << seen;
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "platform/fs/file_reader.hpp"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "support/child_process.hpp"
 #include "support/open_watch.hpp"
+#include "support/own_mounts.hpp"
 #include "support/temporary_folder.hpp"
 
 namespace corvane::fs {
@@ -133,10 +132,8 @@ TEST(ReadFile, ReadsWithoutProc) {
     TemporaryFolder tree;
     tree.write("plain", "text").fifo("pipe");
     std::string seen = testing::run_in_child([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return "skip: no mount namespace";
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are shared";
-        if (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) return "skip: cannot hide /proc";
+        if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
+        if (std::string refused = testing::hide_proc(); !refused.empty()) return refused;
         std::string text;
         for (const char* name : {"plain", "pipe"}) {
             for (const auto& read : read_every_way(tree.path_of(name), no_limit_here))

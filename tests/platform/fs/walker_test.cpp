@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/own_mounts.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -118,9 +118,7 @@ TEST(Walker, SkipsAFolderMetAgainBelowItself) {
     TemporaryFolder tree;
     tree.write("top/a.rs").write("top/inner/b.rs").make_folder("top/inner/again");
     std::string seen = testing::run_in_child([&]() -> std::string {
-        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return "skip: no mount namespace";
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are shared";
+        if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
         std::string top = tree.path_of("top");
         if (::mount(top.c_str(), tree.path_of("top/inner/again").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "skip: no bind mount";

@@ -25,6 +25,16 @@ TEST(AppendString, EscapesOnlyQuoteBackslashAndControlCharacters) {
     }
 }
 
+TEST(StringSize, IsWhatAppendStringWrites) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string text = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        std::string out;
+        append_string(out, text);
+        EXPECT_EQ(string_size(text), out.size()) << "byte " << byte;
+    }
+    EXPECT_EQ(string_size(""), 2u);
+}
+
 void write_sample(Writer& writer) {
     writer.begin_object();
     writer.key("empty");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/file_size_limits.hpp"
+#include "model/config_json.hpp"
+
 namespace corvane {
 namespace {
 
@@ -59,7 +62,26 @@ TEST(RuleValidation, ChecksLayeredDependenciesAgainstTheRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(find_rule_violations(c.config), c.violations);
+        EXPECT_EQ(find_rule_violations(c.config, definition_size_limit).violations, c.violations);
+    }
+}
+
+// Kept while their stored form fits the limit, released past it, and
+// counted to the end either way.
+TEST(RuleValidation, KeepsViolationsOnlyWithinTheSizeLimit) {
+    const ArchitectureConfig config = definition({{"L", "", {"a", "b"}}}, {package("a", {"b", "b", "b"})});
+    ArchitectureConfig stored = config;
+    stored.rule_violations.assign(3, {"a", "L", "b", "L"});
+    const std::size_t growth = write_config_pretty(stored).size() - write_config_pretty(config).size();
+    struct Case {
+        std::size_t limit;
+        std::vector<RuleViolation> kept;
+    };
+    for (const Case& c : {Case{growth, stored.rule_violations}, Case{growth - 1, {}}}) {
+        SCOPED_TRACE(c.limit);
+        const FoundViolations found = find_rule_violations(config, c.limit);
+        EXPECT_EQ(found.violations, c.kept);
+        EXPECT_EQ(found.stored_growth, growth);
     }
 }
 
