@@ -26,7 +26,9 @@ Result<PackageMetrics> handle_metric_request(const std::string& package_name, co
     if (!package_folder) return Error{"Failed to find package " + package_name};
     auto loc = count_lines_of_code(*package_folder);
     if (!loc) return Error{"Failed to count LOC for package " + package_name + ": " + loc.error().message};
-    auto coupling = calculate_package_metrics(package_name, path);
+    // On the main thread: a definition that another program keeps from being
+    // created fails the command rather than freeze the window.
+    auto coupling = calculate_package_metrics(package_name, path, LockWait::moment);
     if (!coupling) {
         return Error{"Failed to get metrics for package " + package_name + ": " + coupling.error().message};
     }

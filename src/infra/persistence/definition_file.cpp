@@ -2,7 +2,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
@@ -11,17 +15,28 @@
 #include "platform/fs/path_queries.hpp"
 
 namespace corvane {
+
+using Clock = std::chrono::steady_clock;
+
+struct WorkspaceWriteLock::FolderWrites {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool taken = false;
+    // Since when the write whose turn it is waits for another program.
+    std::optional<Clock::time_point> turn_waits_since;
+};
+
 namespace {
 
 std::string definition_path(const std::string& workspace_path) {
     return fs::join_path(workspace_path, definition_file_name);
 }
 
-// One lock per folder: the canonical path when it resolves, else the text
+// One per folder: the canonical path when it resolves, else the text
 // without trailing separators.
-std::mutex& write_mutex_of(const std::string& workspace_path) {
+WorkspaceWriteLock::FolderWrites& writes_of(const std::string& workspace_path) {
     static std::mutex registry_mutex;
-    static std::map<std::string, std::mutex, std::less<>> registry;
+    static std::map<std::string, WorkspaceWriteLock::FolderWrites, std::less<>> registry;
     std::string key;
     if (char* resolved = ::realpath(workspace_path.empty() ? "." : workspace_path.c_str(), nullptr)) {
         key = resolved;
@@ -32,6 +47,51 @@ std::mutex& write_mutex_of(const std::string& workspace_path) {
     }
     std::lock_guard lock(registry_mutex);
     return registry[key];
+}
+
+// Set while a write of the process waits longer than a second for another
+// program, so that the next one gives up instead.
+std::atomic<bool> long_wait_taken{false};
+
+// Writes of the process queue here without a time limit while the one whose
+// turn it is writes, which ends by itself; once that one has waited a second
+// for another program, they give up rather than each hold a worker.
+bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
+    std::unique_lock lock(folder.mutex);
+    while (folder.taken) {
+        if (!folder.turn_waits_since) {
+            folder.changed.wait(lock);
+            continue;
+        }
+        auto limit = *folder.turn_waits_since + lock_wait_second;
+        if (give_up_at) limit = std::min(limit, *give_up_at);
+        if (Clock::now() >= limit) return false;
+        folder.changed.wait_until(lock, limit);
+    }
+    folder.taken = true;
+    return true;
+}
+
+void set_turn_waits_since(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> since) {
+    {
+        std::lock_guard lock(folder.mutex);
+        folder.turn_waits_since = since;
+    }
+    folder.changed.notify_all();
+}
+
+bool take_across_processes(fs::FolderLock& lock, WorkspaceWriteLock::FolderWrites& folder, LockWait wait,
+                           Clock::time_point call_start) {
+    const auto start = Clock::now();
+    if (lock.take_before(start)) return true;
+    set_turn_waits_since(folder, start);
+    bool taken = lock.take_before(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_second);
+    if (!taken && wait == LockWait::few_seconds && !long_wait_taken.exchange(true)) {
+        taken = lock.take_before(start + lock_wait_few_seconds);
+        long_wait_taken = false;
+    }
+    set_turn_waits_since(folder, std::nullopt);
+    return taken;
 }
 
 Result<ArchitectureConfig> read_definition(const std::string& file_path) {
@@ -78,9 +138,34 @@ Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
 // lock held on the old one. The folder keeps its identity, and its lock is
 // seen through every path and mount that reaches it; nothing else locks a
 // Cargo workspace's root (Cargo's own locks are files in its build and home
-// folders).
-WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path)
-    : in_process_(write_mutex_of(workspace_path)), across_processes_(workspace_path) {}
+// folders), but any user who may read the folder can: so no write waits for
+// it without a limit.
+WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path, LockWait wait) {
+    const auto start = Clock::now();
+    FolderWrites& folder = writes_of(workspace_path);
+    std::optional<Clock::time_point> give_up_at;
+    if (wait == LockWait::moment) give_up_at = start + lock_wait_moment;
+    if (take_turn(folder, give_up_at)) {
+        turn_ = &folder;
+        across_processes_.emplace(workspace_path);
+        if (take_across_processes(*across_processes_, folder, wait, start)) return;
+    }
+    taken_ = Error{
+        "the definition was not written: another program is writing the workspace's definition and holds "
+        "the lock on " +
+        workspace_path};
+}
+
+WorkspaceWriteLock::~WorkspaceWriteLock() {
+    // The folder first, so that the next write in turn finds it free.
+    across_processes_.reset();
+    if (!turn_) return;
+    {
+        std::lock_guard lock(turn_->mutex);
+        turn_->taken = false;
+    }
+    turn_->changed.notify_all();
+}
 
 Error definition_too_large(std::size_t file_size) {
     return Error{"the definition was not written: its file would be " + std::to_string(file_size) +
@@ -97,11 +182,16 @@ Result<void> check_workspace_root(const std::string& workspace_path) {
     return Error{"No Cargo.toml found in the specified directory: " + workspace_path};
 }
 
-Result<ArchitectureConfig> load_config(const std::string& workspace_path) {
+Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait) {
     if (auto root = check_workspace_root(workspace_path); !root) return std::move(root).error();
     std::string file_path = definition_path(workspace_path);
     if (fs::path_exists(file_path)) return read_definition(file_path);
-    WorkspaceWriteLock lock(workspace_path);
+    WorkspaceWriteLock lock(workspace_path, wait);
+    if (!lock.taken()) {
+        // Reads need no lock: what the other program has made by now is read.
+        if (fs::path_exists(file_path)) return read_definition(file_path);
+        return lock.taken().error();
+    }
     return create_or_read(file_path);
 }
 
@@ -111,7 +201,9 @@ Result<ArchitectureConfig> load_config(const std::string& workspace_path, const 
 }
 
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path) {
+    if (auto root = check_workspace_root(workspace_path); !root) return root;
     WorkspaceWriteLock lock(workspace_path);
+    if (!lock.taken()) return lock.taken();
     return save_config(config, workspace_path, lock);
 }
 
@@ -123,6 +215,7 @@ Result<void> save_config(const ArchitectureConfig& config, const std::string& wo
 
 Result<void> save_rule_violations(const std::vector<RuleViolation>& violations, const std::string& workspace_path) {
     WorkspaceWriteLock lock(workspace_path);
+    if (!lock.taken()) return save_failure(lock.taken().error());
     return save_rule_violations(violations, workspace_path, lock);
 }
 

@@ -5,14 +5,15 @@
 // a definition whose file its read would refuse (over 64 MiB) is not
 // written; a load-modify-save pass holds the lock throughout:
 //   WorkspaceWriteLock lock(path);
+//   if (!lock.taken()) return lock.taken().error();
 //   auto config = load_config(path, lock);
 //   ... change *config ...
 //   auto saved = save_config(*config, path, lock);
 #pragma once
 
+#include <chrono>
 #include <cstddef>
-#include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,47 @@ namespace corvane {
 
 inline constexpr const char* definition_file_name = "architecture-def.json";
 
+// How long a write waits while another program holds the workspace's lock
+// (another instance in the middle of a write, or anything that flocks the
+// folder), before it fails and leaves the file as it was.
+enum class LockWait {
+    // A command task: a second, longer than another instance's write takes
+    // on a busy disk, and one write of the process at a time goes on to a
+    // few seconds, for the write of the largest definition; the writes
+    // queued behind it give up with it or after that second, so that
+    // waiting writes do not hold every worker of the task pool.
+    few_seconds,
+    // The main thread, whose window does not react while it waits.
+    moment,
+};
+inline constexpr std::chrono::milliseconds lock_wait_moment{200};
+inline constexpr std::chrono::seconds lock_wait_second{1};
+inline constexpr std::chrono::seconds lock_wait_few_seconds{5};
+
 // Writes of one workspace's definition are made one at a time, within this
 // process and across processes. Two path texts that name one folder share
-// the lock.
+// the lock. Within the process writes queue without a time limit behind one
+// that is writing, and give up, as it does, behind one that waits for
+// another program.
 class WorkspaceWriteLock {
 public:
-    explicit WorkspaceWriteLock(const std::string& workspace_path);
+    explicit WorkspaceWriteLock(const std::string& workspace_path, LockWait wait = LockWait::few_seconds);
+    ~WorkspaceWriteLock();
+    WorkspaceWriteLock(const WorkspaceWriteLock&) = delete;
+    WorkspaceWriteLock& operator=(const WorkspaceWriteLock&) = delete;
+
+    // Fails with "the definition was not written: another program is writing
+    // the workspace's definition and holds the lock on {path}".
+    const Result<void>& taken() const { return taken_; }
+
+    struct FolderWrites;
 
 private:
     // Taken in this order and released in the reverse, so that threads of
-    // one process queue on the mutex rather than on the folder.
-    std::unique_lock<std::mutex> in_process_;
-    fs::FolderLock across_processes_;
+    // one process queue on their turn rather than on the folder.
+    FolderWrites* turn_ = nullptr;
+    std::optional<fs::FolderLock> across_processes_;
+    Result<void> taken_;
 };
 
 Result<void> check_workspace_root(const std::string& workspace_path);
@@ -53,7 +83,9 @@ Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_gr
 
 // Creates the file with the empty definition when it is missing; a
 // definition that is a link to a missing file is refused, not created.
-Result<ArchitectureConfig> load_config(const std::string& workspace_path);
+// Where another program keeps the lock for longer than `wait` allows, it
+// reads the file that the program made, or fails without creating one.
+Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait = LockWait::few_seconds);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path);

@@ -69,8 +69,9 @@ WorkspaceMetrics calculate_workspace_metrics(DependencyGraph graph) {
     return {calculate_coupling_metrics(graph), counts, counts};
 }
 
-Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name, const std::string& workspace_path) {
-    auto config = load_config(workspace_path);
+Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name, const std::string& workspace_path,
+                                                  LockWait wait) {
+    auto config = load_config(workspace_path, wait);
     if (!config) return std::move(config).error();
 
     DependencyGraph graph;

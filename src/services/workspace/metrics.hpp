@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/dependency_graph.hpp"
+#include "infra/persistence/definition_file.hpp"
 #include "model/results.hpp"
 #include "platform/result/result.hpp"
 
@@ -22,6 +23,9 @@ WorkspaceMetrics calculate_workspace_metrics(DependencyGraph graph);
 
 // Computed over the dependency lists that the definition stores for its
 // packages; fails with "Package {} not found in workspace" for an unknown name.
-Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name, const std::string& workspace_path);
+// The load creates a missing definition, waiting for another program's lock
+// as `wait` allows.
+Result<CouplingMetrics> calculate_package_metrics(const std::string& package_name, const std::string& workspace_path,
+                                                  LockWait wait = LockWait::few_seconds);
 
 }  // namespace corvane

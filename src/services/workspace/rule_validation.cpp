@@ -108,6 +108,7 @@ Result<std::vector<RuleViolation>> validate_rules(const std::string& workspace_p
     // the scan, and no save of the pages can fall between a load and its
     // save and be silently overwritten.
     const WorkspaceWriteLock lock(workspace_path);
+    if (!lock.taken()) return lock.taken().error();
     if (auto refreshed = update_package_deps_in_config(workspace_path, *scanned, lock); !refreshed) {
         return std::move(refreshed).error();
     }

@@ -37,6 +37,7 @@ Result<void> update_package_deps_in_config(const std::string& workspace_path) {
     auto scanned = scan_for_refresh(workspace_path, extract_workspace_graph);
     if (!scanned) return std::move(scanned).error();
     const WorkspaceWriteLock lock(workspace_path);
+    if (!lock.taken()) return lock.taken();
     return update_package_deps_in_config(workspace_path, *scanned, lock);
 }
 
