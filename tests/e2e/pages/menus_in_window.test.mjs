@@ -4,7 +4,7 @@
 // edge or near the bottom, and gives the page area no horizontal scroll bar.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openWorkspace, origin, startApp } from './app.mjs';
+import { openWorkspace, origin, restingBox, startApp } from './app.mjs';
 import { definitionWithLayers, makeWorkspace } from './workspace_fixture.mjs';
 
 let app;
@@ -25,19 +25,7 @@ function workspaceWith(layers) {
 // Where the element is not shown whole, in words; runs in the window. Each
 // of its four sides is the topmost thing at its middle, so that neither the
 // window's edge nor the page area's nor the footer cuts it.
-async function cutOff(element) {
-	// Its box once it has kept it for two frames (a drawer slides in).
-	const box = await new Promise((resolve) => {
-		let last = '';
-		const look = () => {
-			const { left, top, right, bottom } = element.getBoundingClientRect();
-			const now = JSON.stringify({ left, top, right, bottom });
-			if (now === last) resolve(JSON.parse(now));
-			else requestAnimationFrame(look);
-			last = now;
-		};
-		requestAnimationFrame(look);
-	});
+function cutOff(element, box) {
 	const faults = [];
 	const root = document.documentElement;
 	if (box.left < 0 || box.top < 0 || box.right > root.clientWidth || box.bottom > root.clientHeight) {
@@ -119,7 +107,7 @@ describe('menus and drawers at 800 × 600', () => {
 			const faults = {};
 			for await (const [name, opened] of open(window.page)) {
 				await opened.waitFor();
-				const found = await opened.evaluate(cutOff);
+				const found = await opened.evaluate(cutOff, await opened.evaluate(restingBox));
 				if (found.length > 0) faults[name] = found;
 			}
 			assert.deepEqual(faults, {});

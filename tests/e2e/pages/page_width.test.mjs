@@ -6,7 +6,7 @@
 // integration page stay readable: a few lines each, broken between words.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, startApp } from './app.mjs';
+import { chooseCrate, openWorkspace, restingBox, startApp } from './app.mjs';
 import { arranged } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -55,25 +55,6 @@ async function follow(window, path) {
 	await window.page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
 }
 
-// Waits until the element has kept its size for two frames: an opened card
-// grows for a while.
-async function settled(locator) {
-	await locator.evaluate(
-		(element) =>
-			new Promise((resolve) => {
-				let last = '';
-				const look = () => {
-					const { width, height } = element.getBoundingClientRect();
-					const now = `${width}×${height}`;
-					if (now === last) resolve();
-					else requestAnimationFrame(look);
-					last = now;
-				};
-				requestAnimationFrame(look);
-			})
-	);
-}
-
 // Each page of the workspace frame with what shows that it is drawn; `then`
 // opens what is closed at first.
 function workspacePages(names) {
@@ -91,7 +72,7 @@ function workspacePages(names) {
 			ready: heading('Logical Layers'),
 			async then(page) {
 				await page.locator('details.collapse summary').first().click();
-				await settled(page.locator('details.collapse').first());
+				await page.locator('details.collapse').first().evaluate(restingBox);
 			}
 		},
 		{ path: '/settings/packages', ready: (page) => page.getByText('Integrated (2)') },
