@@ -230,3 +230,23 @@ export async function chooseCrate(window, folder) {
 export function drawnFrame(window) {
 	return window.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
+
+// The element's box once its transitions, and those of what it holds, have
+// ended and it has kept the box for two frames (an opened card grows and
+// shows its content, a drawer slides in); runs in the window:
+//   const box = await locator.evaluate(restingBox);
+export async function restingBox(element) {
+	// A cancelled transition rejects; it has ended all the same.
+	await Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished.catch(() => {})));
+	return new Promise((resolve) => {
+		let last = '';
+		const look = () => {
+			const { left, top, right, bottom } = element.getBoundingClientRect();
+			const now = JSON.stringify({ left, top, right, bottom });
+			if (now === last) resolve(JSON.parse(now));
+			else requestAnimationFrame(look);
+			last = now;
+		};
+		requestAnimationFrame(look);
+	});
+}

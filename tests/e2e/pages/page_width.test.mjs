@@ -2,10 +2,11 @@
 // width of the window, from the window's own size of 800 × 600 up: nothing
 // lies behind a horizontal scroll bar, no control covers another or is cut
 // off, and a long name wraps or is cut with its whole text in a tooltip, so
-// that the buttons of a header stay in view.
+// that the buttons of a header stay in view. The package names of the
+// integration page stay readable: a few lines each, broken between words.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, startApp } from './app.mjs';
+import { chooseCrate, openWorkspace, restingBox, startApp } from './app.mjs';
 import { arranged } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -54,25 +55,6 @@ async function follow(window, path) {
 	await window.page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
 }
 
-// Waits until the element has kept its size for two frames: an opened card
-// grows for a while.
-async function settled(locator) {
-	await locator.evaluate(
-		(element) =>
-			new Promise((resolve) => {
-				let last = '';
-				const look = () => {
-					const { width, height } = element.getBoundingClientRect();
-					const now = `${width}×${height}`;
-					if (now === last) resolve();
-					else requestAnimationFrame(look);
-					last = now;
-				};
-				requestAnimationFrame(look);
-			})
-	);
-}
-
 // Each page of the workspace frame with what shows that it is drawn; `then`
 // opens what is closed at first.
 function workspacePages(names) {
@@ -90,7 +72,7 @@ function workspacePages(names) {
 			ready: heading('Logical Layers'),
 			async then(page) {
 				await page.locator('details.collapse summary').first().click();
-				await settled(page.locator('details.collapse').first());
+				await page.locator('details.collapse').first().evaluate(restingBox);
 			}
 		},
 		{ path: '/settings/packages', ready: (page) => page.getByText('Integrated (2)') },
@@ -226,4 +208,64 @@ describe('the planned packages at 800 × 600', () => {
 		}
 		await window.close();
 	});
+});
+
+// Each name of the integration page's lists, as the lines it is drawn in;
+// runs in the window.
+function drawnNames() {
+	return [...document.querySelectorAll('main section')].map((section) => ({
+		list: section.getAttribute('aria-label'),
+		rows: [...section.querySelectorAll('li')].map((row) => {
+			const text = [...row.querySelector('.font-mono').childNodes].find((node) => node.nodeType === Node.TEXT_NODE);
+			const range = document.createRange();
+			const lines = [];
+			let lineTop = -Infinity;
+			for (let at = 0; at < text.length; at++) {
+				range.setStart(text, at);
+				range.setEnd(text, at + 1);
+				const box = range.getBoundingClientRect();
+				if (box.top > lineTop + box.height / 2) lines.push('');
+				lineTop = Math.max(lineTop, box.top);
+				lines[lines.length - 1] += text.data[at];
+			}
+			return { top: row.getBoundingClientRect().top, lines };
+		})
+	}));
+}
+
+// A line may end inside a word only where it holds nothing but that word,
+// one longer than a line.
+const endsMidWord = (line) => !/[\s-]$/.test(line) && /[\s-]/.test(line);
+
+describe('the names on the package integration page', () => {
+	// Names of 30 characters, with and without hyphens, in both lists.
+	const notIntegrated = ['backgroundtaskinterfaceservice', 'core-domain', 'nexus-background-task-services'];
+	const integrated = ['event-store', 'nexus-background-task-adapters', 'storageadapterpostgresqlclient'];
+	const sizes = [
+		{ viewport: { width: 800, height: 600 }, rowsPerLine: 1 },
+		{ viewport: { width: 1024, height: 768 }, rowsPerLine: 1 },
+		{ viewport: { width: 1440, height: 900 }, rowsPerLine: 2 }
+	];
+
+	for (const { viewport, rowsPerLine } of sizes) {
+		test(`at ${viewport.width} × ${viewport.height} rows stand ${rowsPerLine} to a line, each name in at most two lines broken between words`, async () => {
+			const members = Object.fromEntries([...notIntegrated, ...integrated].map((name) => [name, []]));
+			const workspace = makeWorkspace({ members, definition: definitionWithLayers({}, integrated) });
+			const window = await openWorkspace(app, workspace, { path: '/settings/packages', viewport });
+			await window.page.getByRole('heading', { name: 'Integrated (3)', exact: true }).waitFor();
+			const faults = [];
+			for (const { list, rows } of await window.page.evaluate(drawnNames)) {
+				const perLine = rows.filter((row) => row.top === rows[0].top).length;
+				if (perLine !== rowsPerLine) faults.push(`${list}: ${perLine} rows to a line`);
+				for (const { lines } of rows) {
+					const name = lines.join('');
+					if (lines.length > 2) faults.push(`${list}: "${name}" takes ${lines.length} lines`);
+					const broken = lines.slice(0, -1).find(endsMidWord);
+					if (broken !== undefined) faults.push(`${list}: "${name}" breaks inside a word after "${broken}"`);
+				}
+			}
+			assert.deepEqual(faults, []);
+			await window.close();
+		});
+	}
 });
