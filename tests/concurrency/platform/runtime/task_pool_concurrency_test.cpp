@@ -2,45 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
-#include <thread>
+#include <iterator>
+
+#include "support/within_ten_seconds.hpp"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// One worker: the task queued behind a waiting one runs on a stand-in, and
-// once the wait is over the pool runs one task at a time again.
-TEST(TaskPoolConcurrency, ATaskThatWaitsLetsTheQueueRunAndThePoolShrinksAfter) {
+std::ptrdiff_t threads_of_this_process() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+// One worker: the task queued behind a waiting one runs on a stand-in, which
+// ends once the wait is over, so that one task runs at a time again.
+TEST(TaskPoolConcurrency, ATaskThatWaitsLetsTheQueueRunOnAStandInThatEndsAfter) {
+    const std::ptrdiff_t threads_before = threads_of_this_process();
     TaskPool pool(1);
-    std::promise<void> queued_ran;
-    std::promise<bool> saw;
-    std::future<bool> waiter_saw_it = saw.get_future();
+    std::promise<void> queued;
+    std::promise<bool> saw_it;
+    std::future<bool> waiter_saw_it = saw_it.get_future();
     pool.spawn([&] {
         TaskPool::Waiting waiting;
-        saw.set_value(queued_ran.get_future().wait_for(10s) == std::future_status::ready);
+        saw_it.set_value(queued.get_future().wait_for(10s) == std::future_status::ready);
     });
-    pool.spawn([&] { queued_ran.set_value(); });
+    pool.spawn([&] { queued.set_value(); });
     ASSERT_EQ(waiter_saw_it.wait_for(20s), std::future_status::ready) << "the waiting task never ended";
     EXPECT_TRUE(waiter_saw_it.get()) << "the task queued behind a waiting one did not run while it waited";
-
-    std::atomic<int> running{0}, most_at_once{0};
-    for (int task = 0; task < 200; ++task) {
-        pool.spawn([&] {
-            int now = ++running;
-            int most = most_at_once.load();
-            while (now > most && !most_at_once.compare_exchange_weak(most, now)) {
-            }
-            std::this_thread::yield();
-            --running;
-        });
-    }
+    EXPECT_TRUE(testing::within_ten_seconds([&] { return threads_of_this_process() == threads_before + 1; }))
+        << "the stand-in did not end after the wait";
     pool.finish();
-    EXPECT_EQ(most_at_once.load(), 1) << "the stand-in still ran tasks after the wait was over";
 }
 
 }  // namespace

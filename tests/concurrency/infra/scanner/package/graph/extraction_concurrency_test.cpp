@@ -54,21 +54,25 @@ TEST(ExtractPackageGraphConcurrency, GraphsThatWaitForMemoryHoldNeitherThePoolNo
     std::thread waiting_graphs([&] {
         testing::on_every_worker([&](unsigned worker) { graphs[worker] = extract_package_graph(tree.path()); });
     });
-    std::promise<void> queued_ran;
-    TaskPool::shared().spawn([&] { queued_ran.set_value(); });
-    EXPECT_EQ(queued_ran.get_future().wait_for(10s), std::future_status::ready)
+    EXPECT_TRUE(within_ten_seconds([&] { return budget.waiting() >= graphs.size(); }))
+        << "the graphs on every worker never waited for memory";
+    std::promise<void> queued;
+    std::future<void> queued_ran = queued.get_future();
+    TaskPool::shared().spawn([&] { queued.set_value(); });
+    EXPECT_EQ(queued_ran.wait_for(10s), std::future_status::ready)
         << "a task queued behind graphs that wait for memory did not run";
-
     small_parses.reset();
     waiting_graphs.join();
+    ASSERT_EQ(queued_ran.wait_for(10s), std::future_status::ready) << "the queued task never ran";
+
     std::thread waiting_large([&] { MemoryLease lease = budget.acquire(budget.total()); });
-    ASSERT_TRUE(within_ten_seconds([&] { return budget.waiting() == 1; })) << "the large request never waited";
+    EXPECT_TRUE(within_ten_seconds([&] { return budget.waiting() == 1; })) << "the large request never waited";
     auto small_graph = std::async(std::launch::async, [&] { return extract_package_graph(tree.path(), 1); });
-    ASSERT_EQ(small_graph.wait_for(10s), std::future_status::ready)
-        << "a small package's graph waited for the large parses";
-    EXPECT_EQ(small_graph.get().at("m0"), std::vector<std::string>{"lib"});
+    const bool small_graph_came = small_graph.wait_for(10s) == std::future_status::ready;
     large_parses.reset();
     waiting_large.join();
+    EXPECT_TRUE(small_graph_came) << "a small package's graph waited for the large parses";
+    EXPECT_EQ(small_graph.get().at("m0"), std::vector<std::string>{"lib"});
     for (const auto& graph : graphs) EXPECT_EQ(graph.at("m7"), std::vector<std::string>{"lib"});
 }
 
