@@ -1,4 +1,4 @@
-// A fixed pool of worker threads, one per logical processor, that runs each
+// A pool of worker threads, one per logical processor, that runs each
 // spawned task to completion, e.g.
 //   TaskPool::shared().spawn([] { answer(run_command()); });
 // Tasks never wait on work queued behind them (see parallel_pieces.hpp), so
