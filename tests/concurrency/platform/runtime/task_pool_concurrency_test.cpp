@@ -21,8 +21,10 @@ std::ptrdiff_t threads_of_this_process() {
 // One worker: the task queued behind a waiting one runs on a stand-in, which
 // ends once the wait is over, so that one task runs at a time again.
 TEST(TaskPoolConcurrency, ATaskThatWaitsLetsTheQueueRunOnAStandInThatEndsAfter) {
-    const std::ptrdiff_t threads_before = threads_of_this_process();
     TaskPool pool(1);
+    // Counted once the pool's thread is made, with any thread that a
+    // sanitizer starts beside the first one.
+    const std::ptrdiff_t threads_with_the_pool = threads_of_this_process();
     std::promise<void> queued;
     std::promise<bool> saw_it;
     std::future<bool> waiter_saw_it = saw_it.get_future();
@@ -33,7 +35,7 @@ TEST(TaskPoolConcurrency, ATaskThatWaitsLetsTheQueueRunOnAStandInThatEndsAfter) 
     pool.spawn([&] { queued.set_value(); });
     ASSERT_EQ(waiter_saw_it.wait_for(20s), std::future_status::ready) << "the waiting task never ended";
     EXPECT_TRUE(waiter_saw_it.get()) << "the task queued behind a waiting one did not run while it waited";
-    EXPECT_TRUE(testing::within_ten_seconds([&] { return threads_of_this_process() == threads_before + 1; }))
+    EXPECT_TRUE(testing::within_ten_seconds([&] { return threads_of_this_process() <= threads_with_the_pool; }))
         << "the stand-in did not end after the wait";
     pool.finish();
 }
