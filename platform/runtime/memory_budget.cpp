@@ -3,31 +3,45 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/runtime/task_pool.hpp"
+
 namespace corvane {
 
 MemoryLease::MemoryLease(MemoryLease&& other) noexcept
-    : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+    : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)), small_(other.small_) {}
 
 MemoryLease::~MemoryLease() {
-    if (budget_) budget_->release(bytes_);
+    if (budget_) budget_->release(bytes_, small_);
 }
 
 MemoryLease MemoryBudget::acquire(std::size_t bytes) {
-    bytes = std::min(bytes, total_);
+    const bool small = bytes <= small_lane_;
+    bytes = std::min(bytes, large_total());
+    Queue& queue = small ? small_ : large_;
     std::unique_lock lock(mutex_);
-    const std::uint64_t request = next_request_++;
-    changed_.wait(lock, [&] { return request == next_grant_ && available_ >= bytes; });
+    const std::uint64_t request = queue.next_request++;
+    auto grantable = [&] {
+        if (request != queue.next_grant || available_ < bytes) return false;
+        if (small) return large_.waiting() == 0 || small_.held + bytes <= small_lane_;
+        return large_.held + bytes <= large_total();
+    };
+    if (!grantable()) {
+        TaskPool::Waiting waiting;
+        changed_.wait(lock, grantable);
+    }
     available_ -= bytes;
-    ++next_grant_;
+    queue.held += bytes;
+    ++queue.next_grant;
     // The next request in line may fit in what is left.
     changed_.notify_all();
-    return MemoryLease(this, bytes);
+    return MemoryLease(this, bytes, small);
 }
 
-void MemoryBudget::release(std::size_t bytes) {
+void MemoryBudget::release(std::size_t bytes, bool small) {
     {
         std::lock_guard lock(mutex_);
         available_ += bytes;
+        (small ? small_ : large_).held -= bytes;
     }
     changed_.notify_all();
 }
@@ -39,7 +53,7 @@ std::size_t MemoryBudget::available() const {
 
 std::size_t MemoryBudget::waiting() const {
     std::lock_guard lock(mutex_);
-    return next_request_ - next_grant_;
+    return small_.waiting() + large_.waiting();
 }
 
 }  // namespace corvane

@@ -48,8 +48,11 @@ void run_pieces(std::size_t count, unsigned threads, const std::function<void(st
     auto job = std::make_shared<Job>(count, piece);
     for (std::size_t i = 0; i < helpers; ++i) TaskPool::shared().spawn([job] { job->take_pieces(); });
     job->take_pieces();
+    auto all_finished = [&] { return job->finished.load(std::memory_order_acquire) == count; };
     std::unique_lock lock(job->mutex);
-    job->all_finished.wait(lock, [&] { return job->finished.load(std::memory_order_acquire) == count; });
+    if (all_finished()) return;
+    TaskPool::Waiting waiting;
+    job->all_finished.wait(lock, all_finished);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 // The caller takes pieces itself and waits only for pieces that a worker has
 // already begun, never for a helper still queued behind other tasks: so a
 // task that runs on a worker may call this, even when every worker does.
+// While it waits, the pool runs other tasks in its place.
 #pragma once
 
 #include <cstddef>

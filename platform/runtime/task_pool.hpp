@@ -1,8 +1,12 @@
-// A fixed pool of worker threads, one per logical processor, that runs each
+// A pool of worker threads, one per logical processor, that runs each
 // spawned task to completion, e.g.
 //   TaskPool::shared().spawn([] { answer(run_command()); });
 // Tasks never wait on work queued behind them (see parallel_pieces.hpp), so
 // the pool size bounds how many run at once and the pool cannot deadlock.
+// A task that must wait for something else (memory, a helper already begun)
+// says so with a TaskPool::Waiting; while it waits, a stand-in thread runs
+// the queue in its place, so waiting tasks never hold up the tasks queued
+// behind them, and the stand-in ends once the waits are over.
 #pragma once
 
 #include <condition_variable>
@@ -32,19 +36,45 @@ public:
     // uses are destroyed.
     void finish();
 
-    unsigned worker_count() const { return static_cast<unsigned>(workers_.size()); }
+    // How many tasks run at once, not counting those that wait.
+    unsigned worker_count() const { return worker_count_; }
 
     // The process-wide pool, created by its first use.
     static TaskPool& shared();
 
+    // Held by a task of a pool for as long as it waits, e.g.
+    //   { TaskPool::Waiting waiting; ready.wait(lock, ...); }
+    // Does nothing on a thread that is no worker of a pool.
+    class Waiting {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        TaskPool* pool_;
+    };
+
 private:
     void work();
+    // Under mutex_: starts a thread when a task is queued, no worker is idle
+    // and fewer than worker_count_ run.
+    void start_stand_in_if_needed();
+    void start_thread();
+    // Under mutex_, which an ending thread gives up last, so that the handles
+    // of stand-ins that have ended do not pile up.
+    void join_ended_threads();
 
+    const unsigned worker_count_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    unsigned running_ = 0;  // threads that do not wait: idle or running a task
+    unsigned idle_ = 0;
+    std::vector<std::thread> threads_;
+    std::vector<std::thread::id> ended_;  // threads that have left work(), to be joined
 };
 
 }  // namespace corvane

@@ -1,6 +1,5 @@
 #include "platform/syntax/rust_parser.hpp"
 
-#include <malloc.h>
 #include <tree_sitter/api.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/syntax/tree_sitter_allocations.hpp"
 
@@ -169,7 +169,7 @@ private:
 }  // namespace
 
 MemoryBudget& parse_memory_budget() {
-    static MemoryBudget budget(std::size_t{3} << 29);
+    static MemoryBudget budget(std::size_t{3} << 29, std::size_t{64} << 20);
     return budget;
 }
 
@@ -217,9 +217,12 @@ bool over_its_grant(TSParseState* state) {
 class ParseGrant {
 public:
     explicit ParseGrant(MemoryLease lease) : lease_(std::move(lease)) {}
-    ParseGrant(ParseGrant&&) = default;
+    // Only the last owner hands the memory back.
+    ParseGrant(ParseGrant&& other) noexcept
+        : lease_(std::move(other.lease_)), most_held_(std::exchange(other.most_held_, 0)) {}
+    ParseGrant& operator=(ParseGrant&&) = delete;
     ~ParseGrant() {
-        if (most_held_ > (std::int64_t{32} << 20)) malloc_trim(0);
+        if (most_held_ > (std::int64_t{32} << 20)) hand_back_freed_memory();
     }
     std::size_t bytes() const { return lease_.bytes(); }
     void held_at_most(std::int64_t bytes) { most_held_ = bytes; }
@@ -229,10 +232,23 @@ private:
     std::int64_t most_held_ = 0;
 };
 
-// The tree of a source that parses, freed before its grant ends.
-struct ParsedSource {
-    ParseGrant grant;
-    TreeHandle tree;
+// The tree of a source that parses, within its grant.
+class ParsedSource {
+public:
+    ParsedSource(ParseGrant grant, TreeHandle tree) : grant_(std::move(grant)), tree_(std::move(tree)) {}
+    ParsedSource(const ParsedSource&) = delete;
+    ParsedSource& operator=(const ParsedSource&) = delete;
+    // The tree is freed first, whatever the order of the members: while it
+    // lives the parse still holds its memory, so its grant must not go back
+    // (the next parse would pass the budget) nor its memory be handed back
+    // to the system (the tree's would stay).
+    ~ParsedSource() { tree_.reset(); }
+
+    TSNode root() const { return ts_tree_root_node(tree_.get()); }
+
+private:
+    ParseGrant grant_;
+    TreeHandle tree_;
 };
 
 const char* read_source(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_read) {
@@ -245,10 +261,11 @@ const char* read_source(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_r
     return source->data() + byte;
 }
 
-std::optional<ParsedSource> parse_source(TSParser* parser, MemoryBudget& budget, std::string_view source) {
+// Fills `parsed` when the source parses within its grant.
+void parse_source(TSParser* parser, MemoryLease lease, std::string_view source, std::optional<ParsedSource>& parsed) {
     // The runtime counts bytes in 32 bits.
-    if (source.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    ParseGrant grant(budget.acquire(parse_memory_estimate(source.size())));
+    if (source.size() > std::numeric_limits<uint32_t>::max()) return;
+    ParseGrant grant(std::move(lease));
     ParseWatch watch{tree_sitter_bytes_of_this_thread(), static_cast<std::int64_t>(grant.bytes())};
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
     TreeHandle tree(ts_parser_parse_with_options(parser, nullptr, input, TSParseOptions{&watch, over_its_grant}));
@@ -256,24 +273,35 @@ std::optional<ParsedSource> parse_source(TSParser* parser, MemoryBudget& budget,
     if (!tree) {
         // Stopped: the parser would take up this parse again on the next call.
         ts_parser_reset(parser);
-        return std::nullopt;
+        return;
     }
-    if (ts_node_has_error(ts_tree_root_node(tree.get()))) return std::nullopt;
-    return ParsedSource{std::move(grant), std::move(tree)};
+    if (ts_node_has_error(ts_tree_root_node(tree.get()))) return;
+    parsed.emplace(std::move(grant), std::move(tree));
 }
 
 }  // namespace
 
-bool RustParser::parses(std::string_view source) { return parse_source(parser_, budget_, source).has_value(); }
+MemoryLease RustParser::reserve(std::size_t size) { return budget_.acquire(parse_memory_estimate(size)); }
+
+bool RustParser::parses(std::string_view source) {
+    std::optional<ParsedSource> parsed;
+    parse_source(parser_, reserve(source.size()), source, parsed);
+    return parsed.has_value();
+}
 
 Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source) {
-    std::optional<ParsedSource> parsed = parse_source(parser_, budget_, source);
+    return top_level_uses(source, reserve(source.size()));
+}
+
+Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source, MemoryLease grant) {
+    std::optional<ParsedSource> parsed;
+    parse_source(parser_, std::move(grant), source, parsed);
     if (!parsed) return not_parsed();
 
     UseTreeReader reader(source);
     std::vector<UseTree> uses;
     std::optional<Error> failure;
-    for_each_named_child(ts_tree_root_node(parsed->tree.get()), [&](TSNode item) {
+    for_each_named_child(parsed->root(), [&](TSNode item) {
         if (!is(item, "use_declaration")) return true;
         TSNode argument = ts_node_child_by_field_id(item, fields().argument);
         auto use = ts_node_is_null(argument) ? Result<UseTree>(not_parsed()) : reader.read(argument, 0);

@@ -9,7 +9,10 @@
 // Parsing takes up to some 370 bytes of memory for each byte of a dense
 // source, so the parses of a process share a budget: a source waits until
 // an estimate from its size is free, and a parse that holds more than it was
-// granted is stopped, and its source does not parse.
+// granted is stopped, and its source does not parse. A source that waits
+// for its grant can be left unread meanwhile:
+//   MemoryLease grant = parser.reserve(size);  // the size before reading
+//   parser.top_level_uses(read(path), std::move(grant));
 #pragma once
 
 #include <cstddef>
@@ -24,7 +27,9 @@ struct TSParser;
 
 namespace corvane::syntax {
 
-// The budget of all parses of the process: 1.5 GiB.
+// The budget of all parses of the process: 1.5 GiB, of which the large
+// sources (above some 160 KB) leave 64 MiB to the small ones, so that the
+// sources of ordinary code never wait for dense ones.
 MemoryBudget& parse_memory_budget();
 
 // What a source of `size` bytes is granted to parse in: enough for the
@@ -38,6 +43,9 @@ public:
     RustParser(const RustParser&) = delete;
     RustParser& operator=(const RustParser&) = delete;
 
+    // The grant of the parse of a source of `size` bytes, waited for.
+    MemoryLease reserve(std::size_t size);
+
     // Whether the source parses as a Rust file.
     bool parses(std::string_view source);
 
@@ -46,6 +54,8 @@ public:
     // An item whose groups nest deeper than max_use_tree_depth is left out,
     // and only that item.
     Result<std::vector<UseTree>> top_level_uses(std::string_view source);
+    // The same within a grant from reserve(), whatever the source's size.
+    Result<std::vector<UseTree>> top_level_uses(std::string_view source, MemoryLease grant);
 
 private:
     TSParser* parser_;

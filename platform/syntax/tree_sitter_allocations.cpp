@@ -10,6 +10,7 @@ namespace corvane::syntax {
 namespace {
 
 thread_local std::int64_t held_bytes = 0;
+thread_local FreedMemoryHandBacks hand_backs;
 
 std::int64_t usable_size(void* block) { return block ? static_cast<std::int64_t>(malloc_usable_size(block)) : 0; }
 
@@ -53,5 +54,13 @@ void count_tree_sitter_allocations() {
 }
 
 std::int64_t tree_sitter_bytes_of_this_thread() { return held_bytes; }
+
+void hand_back_freed_memory() {
+    malloc_trim(0);
+    ++hand_backs.count;
+    hand_backs.tree_sitter_bytes_at_last = held_bytes;
+}
+
+FreedMemoryHandBacks freed_memory_hand_backs_of_this_thread() { return hand_backs; }
 
 }  // namespace corvane::syntax

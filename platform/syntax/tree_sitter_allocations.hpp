@@ -17,4 +17,16 @@ void count_tree_sitter_allocations();
 // (freed on this thread), counted as the allocator's usable sizes.
 std::int64_t tree_sitter_bytes_of_this_thread();
 
+// Hands the memory that the allocator keeps once it is freed back to the
+// system (after a parse that held much), and notes that this thread did.
+void hand_back_freed_memory();
+
+// What this thread noted: how often it handed memory back, and the bytes of
+// the runtime that it held the last time.
+struct FreedMemoryHandBacks {
+    std::uint64_t count = 0;
+    std::int64_t tree_sitter_bytes_at_last = 0;
+};
+FreedMemoryHandBacks freed_memory_hand_backs_of_this_thread();
+
 }  // namespace corvane::syntax

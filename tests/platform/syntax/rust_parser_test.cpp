@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/syntax/tree_sitter_allocations.hpp"
 
 namespace corvane::syntax {
 namespace {
@@ -165,6 +168,31 @@ TEST(RustParser, ParsesWithinItsMemoryBudgetOrNotAtAll) {
     EXPECT_EQ(render((*uses)[1]), "c");
     EXPECT_TRUE(parser.parses(std::string(1000, ';')));
     EXPECT_EQ(budget.available(), budget.total());
+}
+
+// A parse that held more than 32 MiB hands the freed memory back to the
+// system once, whether it parses or is stopped, and only after its tree is
+// freed: by then the parse holds no more of the runtime's memory than the
+// parser keeps from one source to the next.
+TEST(RustParser, HandsMemoryBackOnceAfterALargeParseWithItsTreeFreed) {
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        bool parses;
+    };
+    const std::string dense = "use a::b;\n" + std::string(200'000, ';');
+    for (const Case& test :
+         {Case{"parsed", std::size_t{512} << 20, true}, Case{"stopped", std::size_t{40} << 20, false}}) {
+        corvane::MemoryBudget budget(test.budget);
+        RustParser parser(budget);
+        const std::uint64_t before = freed_memory_hand_backs_of_this_thread().count;
+        EXPECT_EQ(static_cast<bool>(parser.top_level_uses(dense)), test.parses) << test.name;
+        const FreedMemoryHandBacks after = freed_memory_hand_backs_of_this_thread();
+        EXPECT_EQ(after.count - before, 1u) << test.name;
+        EXPECT_EQ(after.tree_sitter_bytes_at_last, tree_sitter_bytes_of_this_thread())
+            << test.name << ": memory handed back while the tree lived";
+        EXPECT_EQ(budget.available(), budget.total()) << test.name;
+    }
 }
 
 }  // namespace

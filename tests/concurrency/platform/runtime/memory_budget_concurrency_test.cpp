@@ -7,21 +7,14 @@
 #include <optional>
 #include <thread>
 
+#include "platform/runtime/task_pool.hpp"
+#include "support/within_ten_seconds.hpp"
+
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls until `ready` holds, for at most ten seconds.
-template <class Ready>
-bool within_ten_seconds(Ready ready) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing::within_ten_seconds;
 
 // A lease taken on a thread of its own, held until the test lets it go.
 class LeaseOnAThread {
@@ -97,6 +90,50 @@ TEST(MemoryBudget, RequestsAreGrantedInTheirOrder) {
     EXPECT_EQ(budget.waiting(), 1u);
     whole.release();
     EXPECT_EQ(small.granted(), 20u) << "the request of 20 was not granted after the whole";
+}
+
+// A budget of 100 that keeps 10 for small requests: the large ones hold 90
+// at most, together or alone, so a small one is granted while a large one
+// runs. While a large one waits, small ones pass it only within those 10,
+// so the large one is granted as soon as the large one before it ends.
+TEST(MemoryBudget, SmallRequestsPassAWaitingLargeOneOnlyWithinTheirLane) {
+    MemoryBudget budget(100, 10);
+    std::optional<MemoryLease> large(budget.acquire(1000));
+    EXPECT_EQ(large->bytes(), 90u);
+    LeaseOnAThread small_while_large_runs(budget, 4);
+    EXPECT_EQ(small_while_large_runs.granted(), 4u) << "a small request waited for a large one to end";
+    small_while_large_runs.release();
+    ASSERT_TRUE(within_ten_seconds([&] { return budget.available() == 10; }));
+
+    LeaseOnAThread waiting_large(budget, 50);
+    ASSERT_TRUE(within_ten_seconds([&] { return budget.waiting() == 1; })) << "the request of 50 never waited";
+    LeaseOnAThread first_small(budget, 6);
+    EXPECT_EQ(first_small.granted(), 6u) << "a small request within the lane did not pass the waiting large one";
+    LeaseOnAThread second_small(budget, 6);
+    ASSERT_TRUE(within_ten_seconds([&] { return budget.waiting() == 2; })) << "6 more passed beyond the lane";
+
+    large.reset();
+    EXPECT_EQ(waiting_large.granted(), 50u) << "the waiting large request was passed over";
+    EXPECT_EQ(second_small.granted(), 6u) << "the small request was not granted once no large one waited";
+}
+
+// A task of the pool that waits for memory lets the task queued behind it
+// run, here on a pool of one worker.
+TEST(MemoryBudget, ATaskThatWaitsForMemoryLetsThePoolRunOthers) {
+    MemoryBudget budget(100);
+    std::optional<MemoryLease> held(budget.acquire(100));
+    TaskPool pool(1);
+    std::promise<std::size_t> granted;
+    std::promise<void> other_ran;
+    pool.spawn([&] { granted.set_value(budget.acquire(100).bytes()); });
+    pool.spawn([&] { other_ran.set_value(); });
+    EXPECT_EQ(other_ran.get_future().wait_for(10s), std::future_status::ready)
+        << "the task queued behind one that waits for memory did not run";
+    held.reset();
+    std::future<std::size_t> grant = granted.get_future();
+    ASSERT_EQ(grant.wait_for(10s), std::future_status::ready) << "the waiting task was never granted";
+    EXPECT_EQ(grant.get(), 100u);
+    pool.finish();
 }
 
 }  // namespace

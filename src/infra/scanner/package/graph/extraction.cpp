@@ -48,12 +48,19 @@ std::vector<SourceFile> collect_modules(const std::string& src, DependencyGraph&
 // The modules that the file's top-level `use` items lead to, each once, in
 // the order first met; none when it cannot be read or does not parse.
 std::vector<std::string> use_targets(const SourceFile& source, const ModuleIndex& modules) {
-    auto text = fs::read_text_file(source.path, rust_source_size_limit);
-    if (!text) return {};
     // One parser per thread: it keeps nothing from one source to the next,
     // and a warm one saves the allocations of a fresh one on small packages.
     thread_local syntax::RustParser parser;
-    auto uses = parser.top_level_uses(*text);
+    // The grant is waited for before the file is read: many threads may
+    // wait at once (the pool runs others in their place), and none of them
+    // holds a source meanwhile. A file that grows in between is parsed
+    // within the grant of its size before.
+    auto size = fs::regular_file_size(source.path);
+    if (!size || *size > rust_source_size_limit) return {};
+    MemoryLease grant = parser.reserve(*size);
+    auto text = fs::read_text_file(source.path, rust_source_size_limit);
+    if (!text) return {};
+    auto uses = parser.top_level_uses(*text, std::move(grant));
     if (!uses) return {};
     UseResolver resolver(modules, source.module);
     std::vector<const std::string*> found;
