@@ -13,6 +13,7 @@
 #include "platform/fs/atomic_write.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/path_queries.hpp"
+#include "platform/runtime/task_pool.hpp"
 
 namespace corvane {
 
@@ -55,9 +56,12 @@ std::atomic<bool> long_wait_taken{false};
 
 // Writes of the process queue here without a time limit while the one whose
 // turn it is writes, which ends by itself; once that one has waited a second
-// for another program, they give up rather than each hold a worker.
+// for another program, they give up rather than pile up behind it.
 bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
     std::unique_lock lock(folder.mutex);
+    if (!folder.taken) return folder.taken = true;
+    // A waiting write leaves its worker to the commands queued behind it.
+    TaskPool::Waiting waiting;
     while (folder.taken) {
         if (!folder.turn_waits_since) {
             folder.changed.wait(lock);
@@ -84,6 +88,7 @@ bool take_across_processes(fs::FolderLock& lock, WorkspaceWriteLock::FolderWrite
                            Clock::time_point call_start) {
     const auto start = Clock::now();
     if (lock.take_before(start)) return true;
+    TaskPool::Waiting waiting;
     set_turn_waits_since(folder, start);
     bool taken = lock.take_before(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_second);
     if (!taken && wait == LockWait::few_seconds && !long_wait_taken.exchange(true)) {

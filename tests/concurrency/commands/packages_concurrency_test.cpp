@@ -78,7 +78,7 @@ private:
 
 // As many saves as the task pool has workers find the workspace locked by
 // another program; a command that writes nothing is answered while they
-// wait, well before the one that waits longest gives up.
+// wait, before any of them gives up.
 TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     TemporaryFolder workspace;
     workspace.write("Cargo.toml", "[package]\nname = \"core\"\n");
@@ -100,7 +100,7 @@ TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     const auto all = replies.wait_for_all(saves + 1, 1min);
 
     EXPECT_TRUE(named.arrived) << "get_package_name waited for the saves' workers";
-    EXPECT_LT(named.answered, saves) << "every save had given up before get_package_name was answered";
+    EXPECT_EQ(named.answered, 0u) << "saves gave up before get_package_name was answered";
     ASSERT_TRUE(all[saves]);
     ASSERT_TRUE(*all[saves]) << all[saves]->error().message;
     EXPECT_EQ(**all[saves], "\"core\"");
