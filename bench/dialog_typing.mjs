@@ -54,7 +54,7 @@ try {
 		await session.execute(`document.querySelector('nav a[href="${path}"]').click(); return true;`);
 		await session.waitFor(`return location.pathname === '${path}';`);
 		for (const button of buttons) await session.waitFor(pressButton(button));
-		await session.waitFor(`return document.activeElement === document.querySelector(${JSON.stringify(field)}) || document.querySelector(${JSON.stringify(field)})?.checkVisibility();`);
+		await session.waitFor(`return document.querySelector(${JSON.stringify(field)})?.checkVisibility({ visibilityProperty: true });`);
 		const perKey = [];
 		for (let run = 0; run < runs; run++) {
 			await session.execute(emptyField(field));
