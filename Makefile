@@ -82,6 +82,7 @@ bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target corvane
 	@echo "== first paint of the window"; xvfb-run -a node bench/shell_first_paint.mjs $(BUILD)/corvane
 	@echo "== stalls of the page's thread on large graphs"; xvfb-run -a -s "-screen 0 1280x1024x24" node bench/graph_layout_stall.mjs $(BUILD)/corvane
+	@echo "== a key typed on a page and in the dialogs"; xvfb-run -a node bench/dialog_typing.mjs $(BUILD)/corvane
 
 # The npm packages, installed here once for every build folder (pinned in
 # each package-lock.json, install scripts never run): the C sources of the

@@ -2,7 +2,8 @@
 // titled "corvane" and 800 by 600, and a user walks from the start page to
 // the overview of a fixture workspace, the folder dialog answered by the
 // --automation hook; the overview fits the window, and a dialog of the
-// layers page opens with the focus on its first field.
+// layers page opens with the focus on its first field and lays its box out
+// without a grid.
 // A screenshot is kept beside the test binary.
 //   xvfb-run -a node tests/e2e/shell_smoke.mjs build/corvane
 import { execFileSync } from 'node:child_process';
@@ -70,6 +71,11 @@ try {
 		 return document.activeElement.id || document.activeElement.tagName;`
 	);
 	assert.equal(focused, 'new-layer-name');
+	// Laid out as a grid item, the box would be repainted whole on every key.
+	const layout = await session.execute(
+		`return getComputedStyle(document.querySelector('dialog[aria-label="Create new layer"]')).display;`
+	);
+	assert.notEqual(layout, 'grid', 'the dialog lays its box out as a grid item');
 } finally {
 	await session.quit();
 }

@@ -10,6 +10,8 @@ import { within } from './pages/waiting.mjs';
 
 // Starting the application in a new session is the slowest request.
 const replyTimeout = 60_000;
+// The key under which WebDriver names an element in its replies.
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
 function freePort() {
 	return new Promise((resolve, reject) => {
@@ -72,6 +74,12 @@ export async function startSession(binary, args = []) {
 		execute: (script, args = []) => call('POST', '/execute/sync', { script, args }),
 		executeAsync: (script, args = []) => call('POST', '/execute/async', { script, args }),
 		screenshot: async () => Buffer.from(await call('GET', '/screenshot'), 'base64'),
+		// Types `text` into the element that `selector` finds, one key press a
+		// character, as the window's own keyboard events.
+		async type(selector, text) {
+			const element = await call('POST', '/element', { using: 'css selector', value: selector });
+			await call('POST', `/element/${element[elementKey]}/value`, { text });
+		},
 		async waitFor(script, timeoutMs = 15000) {
 			const end = Date.now() + timeoutMs;
 			for (;;) {

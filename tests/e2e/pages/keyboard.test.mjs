@@ -6,6 +6,7 @@ import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { drawnFrame, openWorkspace, startApp, storedNotice } from './app.mjs';
+import { dialogOpeners } from './dialog_openers.mjs';
 import { definitionWithLayers, makeWorkspace, readDefinition, waitForStored } from './workspace_fixture.mjs';
 
 let app;
@@ -32,13 +33,12 @@ function focused(window) {
 const names = (list) => list.map((entry) => entry.name);
 
 describe('dialogs', () => {
-	// Each dialog: how it is opened, its first field, and, where it has a
-	// line of text, what typing there and Enter make of it.
+	// Each dialog: its first field and, where it has a line of text, what
+	// typing there and Enter make of it.
 	const dialogs = [
 		{
 			dialog: 'Create new layer',
-			path: '/settings/layer',
-			open: (page) => page.getByRole('button', { name: 'New layer' }).click(),
+			...dialogOpeners['Create new layer'],
 			first: 'Name',
 			type: 'api',
 			confirmed: async (window, workspace) => {
@@ -48,11 +48,7 @@ describe('dialogs', () => {
 		},
 		{
 			dialog: 'Horizontal Layers',
-			path: '/settings/layer',
-			async open(page) {
-				await page.getByText('Use a template').click();
-				await page.getByRole('button', { name: 'Horizontal Layers' }).click();
-			},
+			...dialogOpeners['Horizontal Layers'],
 			first: 'Number of layers',
 			// The field holds 2: one more.
 			keys: ['ArrowUp'],
@@ -63,14 +59,12 @@ describe('dialogs', () => {
 		},
 		{
 			dialog: 'Create new rule',
-			path: '/settings/rules',
-			open: (page) => page.getByRole('button', { name: 'New rule' }).click(),
+			...dialogOpeners['Create new rule'],
 			first: 'From'
 		},
 		{
 			dialog: 'Create a new domain',
-			path: '/domains',
-			open: (page) => page.getByRole('button', { name: 'New Domain' }).click(),
+			...dialogOpeners['Create a new domain'],
 			first: 'Name',
 			type: 'billing',
 			confirmed: async (window, workspace) => {
@@ -80,11 +74,7 @@ describe('dialogs', () => {
 		},
 		{
 			dialog: 'Create new package',
-			path: '/packages',
-			async open(page) {
-				await page.getByRole('tab', { name: 'Tab3' }).click();
-				await page.getByRole('button', { name: 'New package' }).click();
-			},
+			...dialogOpeners['Create new package'],
 			first: 'Name',
 			type: 'planned',
 			confirmed: async (window) => {
