@@ -261,10 +261,11 @@ const char* read_source(void* payload, uint32_t byte, TSPoint, uint32_t* bytes_r
     return source->data() + byte;
 }
 
-// Fills `parsed` when the source parses within its grant.
-void parse_source(TSParser* parser, MemoryLease lease, std::string_view source, std::optional<ParsedSource>& parsed) {
+// The tree when the source parses within its grant. Built in place, since a
+// ParsedSource is never moved.
+std::optional<ParsedSource> parse_source(TSParser* parser, MemoryLease lease, std::string_view source) {
     // The runtime counts bytes in 32 bits.
-    if (source.size() > std::numeric_limits<uint32_t>::max()) return;
+    if (source.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     ParseGrant grant(std::move(lease));
     ParseWatch watch{tree_sitter_bytes_of_this_thread(), static_cast<std::int64_t>(grant.bytes())};
     TSInput input{&source, read_source, TSInputEncodingUTF8, nullptr};
@@ -273,10 +274,10 @@ void parse_source(TSParser* parser, MemoryLease lease, std::string_view source, 
     if (!tree) {
         // Stopped: the parser would take up this parse again on the next call.
         ts_parser_reset(parser);
-        return;
+        return std::nullopt;
     }
-    if (ts_node_has_error(ts_tree_root_node(tree.get()))) return;
-    parsed.emplace(std::move(grant), std::move(tree));
+    if (ts_node_has_error(ts_tree_root_node(tree.get()))) return std::nullopt;
+    return std::optional<ParsedSource>(std::in_place, std::move(grant), std::move(tree));
 }
 
 }  // namespace
@@ -284,9 +285,7 @@ void parse_source(TSParser* parser, MemoryLease lease, std::string_view source, 
 MemoryLease RustParser::reserve(std::size_t size) { return budget_.acquire(parse_memory_estimate(size)); }
 
 bool RustParser::parses(std::string_view source) {
-    std::optional<ParsedSource> parsed;
-    parse_source(parser_, reserve(source.size()), source, parsed);
-    return parsed.has_value();
+    return parse_source(parser_, reserve(source.size()), source).has_value();
 }
 
 Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source) {
@@ -294,8 +293,7 @@ Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source)
 }
 
 Result<std::vector<UseTree>> RustParser::top_level_uses(std::string_view source, MemoryLease grant) {
-    std::optional<ParsedSource> parsed;
-    parse_source(parser_, std::move(grant), source, parsed);
+    const std::optional<ParsedSource> parsed = parse_source(parser_, std::move(grant), source);
     if (!parsed) return not_parsed();
 
     UseTreeReader reader(source);
