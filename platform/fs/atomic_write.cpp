@@ -231,7 +231,12 @@ Result<void> reserve_space(int fd, std::size_t old_length, std::string_view byte
     if (errno != EOPNOTSUPP && errno != ENOSYS) return os_error();
     auto tail = write_all(fd, bytes.substr(old_length), static_cast<off_t>(old_length));
     if (tail && ::fsync(fd) != 0) tail = os_error();
-    if (!tail) ::ftruncate(fd, static_cast<off_t>(old_length));
+    if (!tail && ::ftruncate(fd, static_cast<off_t>(old_length)) != 0) {
+        // The first failure stays the one the user sees; the file now ends
+        // in part of the new text, which they must be told too.
+        return Error{tail.error().message +
+                     "; the part written past the old end could not be cut off: " + os_error_text(errno)};
+    }
     return tail;
 }
 
@@ -263,8 +268,11 @@ Result<void> write_in_place(const std::string& path, std::string_view bytes) {
 
 // Errors of the system refusing a new entry, the replacement of an entry or
 // a change of owner: where the file itself may be written, it is written in
-// place instead.
-bool refuses_replacement(int error_number) { return error_number == EACCES || error_number == EPERM; }
+// place instead. A file mounted over the target (a bind mount, as into a
+// container) cannot be renamed over: EBUSY.
+bool refuses_replacement(int error_number) {
+    return error_number == EACCES || error_number == EPERM || error_number == EBUSY;
+}
 
 // A new file is this user's, in this user's group: it gets the old file's
 // owner and group where they differ and the system allows it (root, or a
@@ -298,6 +306,38 @@ int move_into_place(TemporaryFile& temporary, const std::string& path, IfExists 
     return 0;
 }
 
+enum class NewFile { created, exists, unavailable };
+
+// Makes a new file that appears whole, under its name only: the bytes go to
+// an unnamed file of the folder (O_TMPFILE), which is then linked in. The
+// link fails where an entry appeared meanwhile, so that nothing is replaced;
+// and it needs no rename, so a folder that takes new entries but refuses
+// renames (append-only) takes it, and a failure leaves no entry behind.
+// Made with 0666, the file gets the mode that the kernel gives a new file
+// there (the umask, a default ACL) and stays out of reach until linked.
+// NewFile::unavailable where the system makes or links no such file.
+Result<NewFile> create_whole(const std::string& path, std::string_view bytes) {
+    const std::string folder = folder_of(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, new_file_mode);
+    if (fd < 0) return NewFile::unavailable;
+    auto written = write_all(fd, bytes);
+    if (written && ::fsync(fd) != 0) written = os_error();
+    Result<NewFile> outcome = NewFile::unavailable;
+    if (!written) {
+        outcome = std::move(written).error();
+    } else {
+        // Through /proc for any user; without /proc, for those the system
+        // lets link a descriptor itself.
+        const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd);
+        int linked = ::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno != EEXIST) linked = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) outcome = NewFile::created;
+        if (linked != 0 && errno == EEXIST) outcome = NewFile::exists;
+    }
+    ::close(fd);
+    return outcome;
+}
+
 // Makes the rename itself durable. A folder that may not be opened for
 // reading, or a file system without folder flushes, leaves it as it stands.
 Result<void> flush_folder(const std::string& folder) {
@@ -319,6 +359,13 @@ Result<void> write_file_atomically(const std::string& path, std::string_view byt
     // A new file under one name would leave the old content under the others.
     if (old_file && old_file->st_nlink > 1) return write_in_place(path, bytes);
     remove_left_over_temporary_files(path);
+    if (!old_file) {
+        auto created = create_whole(path, bytes);
+        if (!created) return std::move(created).error();
+        if (*created == NewFile::created) return flush_folder(folder_of(path));
+        if (*created == NewFile::exists && if_exists == IfExists::fail) return os_error(EEXIST);
+        // Else as any write: a new entry is replaced, as asked.
+    }
     TemporaryFile temporary;
     // Private until it is complete: widened only just before the rename.
     int error = temporary.create(path, private_mode);

@@ -9,10 +9,13 @@
 // A file that this user could not open for writing is not replaced
 // ("Permission denied (os error 13)"). A writable file is written in place
 // instead where a new file could not take its place whole: the folder takes
-// no new file or refuses the rename, the new file could not be given the old
-// one's owner and group, or the file has other names (hard links). Space for
-// the new bytes is taken before the old ones are touched, so that a full disk
-// keeps the old file whole.
+// no new file or refuses the rename, the file is mounted over another (a
+// bind mount), the new file could not be given the old one's owner and
+// group, or the file has other names (hard links). Space for the new bytes
+// is taken before the old ones are touched, so that a full disk keeps the
+// old file whole. A file that does not exist yet is written unnamed in its
+// folder and linked in once complete, where the system allows it: it needs
+// no rename (an append-only folder takes it) and a failure leaves nothing.
 // Temporary files are named ".{name}.{pid}.{number}.tmp"; a taken name is
 // skipped, and each write first removes the ones of its target that a
 // killed write left behind.

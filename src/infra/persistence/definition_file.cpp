@@ -105,11 +105,22 @@ Result<ArchitectureConfig> read_definition(const std::string& file_path) {
     return config_from_text(*content);
 }
 
+// Most often such a link names a definition kept elsewhere that is not there
+// now (a disk not mounted, a folder moved): a file in the link's place would
+// cut the workspace off from it unseen, and creating the link's target would
+// write outside the workspace.
+bool is_link_to_missing_file(const std::string& file_path) {
+    return !fs::path_exists(file_path) && fs::is_symbolic_link(file_path);
+}
+
 // Every write goes through here: a text that the definition's own read would
 // refuse is not written, so that no save leaves a file that no command can
 // load. The indented form may be several times the size of a compact file
 // that was read without complaint.
 Result<void> write_definition(const std::string& file_path, const ArchitectureConfig& config, fs::IfExists if_exists) {
+    if (is_link_to_missing_file(file_path)) {
+        return Error{"the definition is a link to a missing file: " + file_path};
+    }
     const std::string text = write_config_pretty(config);
     if (text.size() > definition_size_limit) return definition_too_large(text.size());
     return fs::write_file_atomically(file_path, text, if_exists);
@@ -121,13 +132,7 @@ Error save_failure(const Error& cause) { return Error{"Failed to save config: " 
 // a file that another writer made in the meantime is read, never replaced.
 Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
     if (!fs::path_exists(file_path)) {
-        // Most often the link names a definition kept elsewhere that is not
-        // there now (a disk not mounted, a folder moved): an empty definition
-        // in the link's place would cut the workspace off from it unseen, and
-        // creating the link's target would write outside the workspace.
-        if (fs::is_symbolic_link(file_path)) {
-            return Error{"the definition is a link to a missing file: " + file_path};
-        }
+        // A link to a missing file is refused by the write, and stays.
         auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!fs::path_exists(file_path)) return std::move(created).error();

@@ -88,6 +88,8 @@ Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_gr
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait = LockWait::few_seconds);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 
+// A definition that is a link to a missing file is refused as the load
+// refuses it, and the link is left as it is.
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path);
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path,
                          const WorkspaceWriteLock& held);

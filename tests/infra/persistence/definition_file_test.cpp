@@ -1,5 +1,6 @@
 #include "infra/persistence/definition_file.hpp"
 
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
+#include "support/marked_folder.hpp"
 #include "support/sample_definitions.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
@@ -63,6 +65,22 @@ TEST(DefinitionFile, FirstLoadCreatesTheEmptyDefinition) {
     EXPECT_EQ(empty_definition.size(), 138u);
 }
 
+// A workspace folder that takes new entries but refuses renames
+// (append-only): the first load creates the definition all the same, and
+// neither it nor the loads after it leave anything else there.
+TEST(DefinitionFile, FirstLoadCreatesTheDefinitionInAnAppendOnlyFolder) {
+    Workspace workspace;
+    const testing::MarkedFolder marked(workspace.path(), FS_APPEND_FL);
+    if (!marked.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder append-only";
+    for (int round = 0; round < 3; ++round) {
+        auto loaded = load_config(workspace.path());
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        EXPECT_EQ(*loaded, ArchitectureConfig{});
+        EXPECT_EQ(workspace.folder.read("architecture-def.json"), empty_definition);
+        EXPECT_EQ(entries_of(workspace.path()), (std::vector<std::string>{"Cargo.toml", "architecture-def.json"}));
+    }
+}
+
 TEST(DefinitionFile, ManifestMayBeAFolder) {
     TemporaryFolder folder;
     folder.make_folder("Cargo.toml");
@@ -112,8 +130,8 @@ TEST(DefinitionFile, DefinitionThatIsAFolderOrFifoIsAnErrorNotAHang) {
 }
 
 // Most often such a link names a definition kept elsewhere that is not there
-// now: every command that loads the definition says so, and neither the
-// link nor a file where it leads is written.
+// now: every command that loads or saves the definition says so, and
+// neither the link nor a file where it leads is written.
 TEST(DefinitionFile, LinkToAMissingFileIsRefusedAndKept) {
     Workspace workspace;
     workspace.folder.link("architecture-def.json", "kept/architecture-def.json");
@@ -122,6 +140,9 @@ TEST(DefinitionFile, LinkToAMissingFileIsRefusedAndKept) {
     auto loaded = load_config(workspace.path());
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().message, expected);
+    auto saved = save_config(sample_definition(), workspace.path());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, expected);
     auto violations = save_rule_violations({}, workspace.path());
     ASSERT_FALSE(violations);
     EXPECT_EQ(violations.error().message, "Failed to load config: " + expected);

@@ -4,13 +4,15 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.hpp"
+#include "support/marked_folder.hpp"
 #include "support/own_mounts.hpp"
+#include "support/refused_system_call.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
@@ -357,30 +361,6 @@ TEST(WriteFileAtomically, FollowsTheUsersRightsOnTheFileAsWellAsOnTheFolder) {
 // no new entry, an append-only one takes new entries but refuses the rename
 // over the file. The files in them may still be written, and are, in place.
 TEST(WriteFileAtomically, WritesInPlaceInAFolderThatKeepsItsEntries) {
-    class MarkedFolder {
-    public:
-        MarkedFolder(const std::string& path, int flag)
-            : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)), flag_(flag) {
-            int flags = 0;
-            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
-            flags |= flag_;
-            marked_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ~MarkedFolder() {
-            int flags = 0;
-            if (marked_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~flag_;
-                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(fd_);
-        }
-        bool marked() const { return marked_; }
-
-    private:
-        int fd_;
-        int flag_;
-        bool marked_ = false;
-    };
     struct Case {
         const char* label;
         int flag;
@@ -390,7 +370,7 @@ TEST(WriteFileAtomically, WritesInPlaceInAFolderThatKeepsItsEntries) {
         SCOPED_TRACE(c.label);
         TemporaryFolder folder;
         folder.write("w/target", "old").set_mode("w/target", 0640);
-        const MarkedFolder marked(folder.path_of("w"), c.flag);
+        const testing::MarkedFolder marked(folder.path_of("w"), c.flag);
         if (!marked.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder " << c.label;
 
         auto written = write_file_atomically(folder.path_of("w/target"), "new", IfExists::replace);
@@ -401,6 +381,93 @@ TEST(WriteFileAtomically, WritesInPlaceInAFolderThatKeepsItsEntries) {
         if (c.flag == FS_IMMUTABLE_FL) {
             EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
         }
+    }
+}
+
+// A file that does not exist yet is made in a folder that takes new entries
+// but refuses renames, with the umask's mode, and nothing but the file is
+// left there; an entry that is there already is kept when asked.
+TEST(WriteFileAtomically, CreatesANewFileInAnAppendOnlyFolderAndLeavesNothingElse) {
+    const UmaskFor umask(027);
+    for (IfExists if_exists : {IfExists::fail, IfExists::replace, IfExists::replace_regular_file}) {
+        SCOPED_TRACE(static_cast<int>(if_exists));
+        TemporaryFolder folder;
+        folder.make_folder("w");
+        const testing::MarkedFolder marked(folder.path_of("w"), FS_APPEND_FL);
+        if (!marked.marked()) GTEST_SKIP() << "this user or file system cannot mark a folder append-only";
+        const std::string path = folder.path_of("w/target");
+
+        auto written = write_file_atomically(path, "new", if_exists);
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(folder.read("w/target"), "new");
+        EXPECT_EQ(mode_of(path), 0640u);
+        EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
+        if (if_exists != IfExists::fail) continue;
+        auto again = write_file_atomically(path, "newer", if_exists);
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error().message, "File exists (os error 17)");
+        EXPECT_EQ(folder.read("w/target"), "new");
+        EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
+    }
+}
+
+// A file mounted over the target (a bind mount, as into a container) cannot
+// be renamed over: it is written in place, so that the mounted file itself
+// gets the bytes, with its mode, and no temporary file stays.
+TEST(WriteFileAtomically, WritesInPlaceWhereAFileIsMountedOverTheTarget) {
+    for (IfExists if_exists : {IfExists::replace, IfExists::replace_regular_file}) {
+        SCOPED_TRACE(static_cast<int>(if_exists));
+        TemporaryFolder folder;
+        folder.write("w/target", "covered").write("mounted", "old").set_mode("mounted", 0640);
+        const std::string target = folder.path_of("w/target");
+        const std::string seen = testing::run_in_child([&]() -> std::string {
+            if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
+            if (::mount(folder.path_of("mounted").c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                return "skip: cannot mount a file over another";
+            }
+            auto written = write_file_atomically(target, "new", if_exists);
+            const std::string outcome = written ? "written" : written.error().message;
+            return outcome + "; " + folder.read("w/target") + "; " +
+                   std::to_string(entries_of(folder.path_of("w")).size());
+        });
+        if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
+        EXPECT_EQ(seen, "written; new; 1");
+        EXPECT_EQ(folder.read("mounted"), "new");
+        EXPECT_EQ(mode_of(folder.path_of("mounted")), 0640u);
+        EXPECT_EQ(folder.read("w/target"), "covered");
+        EXPECT_EQ(entries_of(folder.path_of("w")), std::vector<std::string>{"target"});
+    }
+}
+
+// A write that the system takes only in part goes on after the part it took
+// (here a limit on the size of files gives one short write, then "File too
+// large"): it fails there, and never reports success with its bytes out of
+// place, whether it writes a new file to rename or the file in place.
+TEST(WriteFileAtomically, AShortWriteGoesOnWhereItStopped) {
+    constexpr rlim_t size_limit = 6000;
+    std::string new_text;
+    for (int line = 0; new_text.size() < 2 * size_limit; ++line) new_text += std::to_string(line) + "\n";
+    for (const bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "written in place" : "renamed");
+        TemporaryFolder folder;
+        folder.write("target", "old");
+        if (second_name) {
+            ASSERT_EQ(::link(folder.path_of("target").c_str(), folder.path_of("other").c_str()), 0);
+        }
+        const std::string seen = testing::run_in_child([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size_limit, size_limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("skip: cannot limit the file size");
+            auto written = write_file_atomically(folder.path_of("target"), new_text, IfExists::replace);
+            return written ? std::string("written") : written.error().message;
+        });
+        if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
+        EXPECT_EQ(seen, "File too large (os error 27)");
+        if (!second_name) {
+            EXPECT_EQ(folder.read("target"), "old");
+        }
+        EXPECT_EQ(entries_of(folder.path()),
+                  (second_name ? std::vector<std::string>{"other", "target"} : std::vector<std::string>{"target"}));
     }
 }
 
@@ -535,6 +602,54 @@ TEST(WriteFileAtomically, FullDiskRefusesAnInPlaceWriteAndKeepsTheOldFile) {
         if (seen.starts_with("skip: ") || seen.starts_with(testing::could_not_drop_privileges)) {
             GTEST_SKIP() << seen;
         }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// On a file system that reserves no space ahead (ext2), the part past the
+// old end is written first. Where the disk fills in the middle of that part,
+// what was written of it is cut off again, so that the file is its old text
+// exactly; where the cut fails too, the save says so after the full disk.
+TEST(WriteFileAtomically, TailWrittenAheadIsCutOffWhenTheDiskFillsMidway) {
+    const std::string old_text(8192, 'o');
+    const std::string new_text(std::size_t{256} << 10, 'n');
+    struct Case {
+        const char* label;
+        bool cut_fails;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cut off", false, "No space left on device (os error 28); the old text"},
+        {"the cut fails", true,
+         "No space left on device (os error 28); the part written past the old end could not be cut off: "
+         "Input/output error (os error 5); the old text and part of the new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryFolder folder;
+        const std::string seen = testing::run_in_child([&]() -> std::string {
+            if (std::string refused = mount_small_disk("ext2", folder); !refused.empty()) return refused;
+            // A second name has the file written in place.
+            folder.write("disk/target", old_text).write("disk/room", std::string(std::size_t{64} << 10, 'r'));
+            if (::link(folder.path_of("disk/target").c_str(), folder.path_of("disk/other").c_str()) != 0) {
+                return "skip: cannot link the file";
+            }
+            fill_disk_with(folder.path_of("disk/filler"));
+            // Room for part of the new text only, so that its write stops midway.
+            std::filesystem::remove(folder.path_of("disk/room"));
+            if (c.cut_fails) {
+                if (std::string refused = testing::refuse_system_call(SYS_ftruncate, EIO); !refused.empty()) {
+                    return refused;
+                }
+            }
+            auto written = write_file_atomically(folder.path_of("disk/target"), new_text, IfExists::replace);
+            const std::string content = folder.read("disk/target");
+            return (written ? std::string("written") : written.error().message) + "; " +
+                   (content == old_text                   ? "the old text"
+                    : content.starts_with(old_text + 'n') ? "the old text and part of the new"
+                                                          : "another text");
+        });
+        if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
         EXPECT_EQ(seen, c.expected);
     }
 }

@@ -11,12 +11,14 @@
 
 #include "support/child_process.hpp"
 #include "support/own_mounts.hpp"
+#include "support/process_census.hpp"
 #include "support/temporary_folder.hpp"
 #include "support/unprivileged.hpp"
 
 namespace corvane::fs {
 namespace {
 
+using testing::open_descriptors;
 using testing::TemporaryFolder;
 
 struct Visit {
@@ -165,8 +167,6 @@ TEST(Walker, StopsAtTheDepthLimit) {
         EXPECT_EQ(paths, c.expected) << "max depth " << c.max_depth;
     }
 }
-
-std::size_t open_descriptors() { return listing("/proc/self/fd").size(); }
 
 TEST(Walker, KeepsFewFoldersOpenAndTheOrderUnchanged) {
     TemporaryFolder tree;
