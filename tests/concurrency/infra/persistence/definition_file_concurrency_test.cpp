@@ -117,6 +117,30 @@ TEST(DefinitionFileConcurrency, WritesGiveUpWhileAnotherProgramKeepsTheFolderLoc
     EXPECT_EQ(load_config(path).value(), changed);
 }
 
+// One write of the process at a time waits the few seconds for another
+// program; that turn comes back once the write has given up, so that each
+// write in turn waits as long again, never only the second. The bound is a
+// deadline: a write that gives up sooner waited less than asked.
+TEST(DefinitionFileConcurrency, EachWriteInTurnWaitsTheFewSecondsAgain) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\n");
+    const std::string path = workspace.path();
+    OtherProgramsLock held(path);
+    ASSERT_TRUE(held.held());
+    for (int write = 1; write <= 2; ++write) {
+        SCOPED_TRACE("write " + std::to_string(write));
+        const auto start = std::chrono::steady_clock::now();
+        auto saved = finishes_within(
+            1min, [&] { return save_config(sample_definition(), path); }, [&] { held.release(); });
+        const auto waited = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(saved) << "the save still waited for the other program's lock after a minute";
+        ASSERT_FALSE(*saved);
+        EXPECT_EQ(saved->error().message, held_by_other_program(path));
+        EXPECT_GE(waited, lock_wait_few_seconds);
+    }
+    EXPECT_FALSE(workspace.exists("architecture-def.json"));
+}
+
 // The first load of a workspace creates its definition under the lock: held
 // by another program, the load gives up, the command task after a few
 // seconds and the main thread after a moment, and creates nothing.
