@@ -306,6 +306,12 @@ int move_into_place(TemporaryFile& temporary, const std::string& path, IfExists 
     return 0;
 }
 
+// Not even a link that leads nowhere.
+bool names_no_entry(const std::string& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
+}
+
 enum class NewFile { created, exists, unavailable };
 
 // Makes a new file that appears whole, under its name only: the bytes go to
@@ -359,7 +365,7 @@ Result<void> write_file_atomically(const std::string& path, std::string_view byt
     // A new file under one name would leave the old content under the others.
     if (old_file && old_file->st_nlink > 1) return write_in_place(path, bytes);
     remove_left_over_temporary_files(path);
-    if (!old_file) {
+    if (!old_file && names_no_entry(path)) {
         auto created = create_whole(path, bytes);
         if (!created) return std::move(created).error();
         if (*created == NewFile::created) return flush_folder(folder_of(path));
