@@ -96,27 +96,28 @@ TEST(WriteFileAtomically, ReplacedFileKeepsOnlyItsPermissionBits) {
 }
 
 // Where /proc is not mounted (a container, a chroot), a new file gets the
-// umask's mode all the same, and finding it leaves no entry behind. Without
-// /proc, only a privileged user may link an unnamed file in; any other
-// writes it beside the target and renames it.
+// umask's mode all the same, and finding it leaves no entry behind: linked
+// in unnamed, or, where the system links no such file, renamed from beside
+// the target.
 TEST(WriteFileAtomically, NewFileGetsTheUmasksModeWithoutProc) {
-    for (const bool unprivileged : {false, true}) {
+    for (const bool links_unnamed_files : {true, false}) {
         for (mode_t mask : {077, 027}) {
-            SCOPED_TRACE(unprivileged ? "unprivileged" : "as the tests run");
+            SCOPED_TRACE(links_unnamed_files ? "linked in" : "renamed");
             TemporaryFolder folder;
-            ASSERT_TRUE(testing::hand_to_unprivileged_user(folder.path()));
             const std::string path = folder.path_of("new");
             const std::string seen = testing::run_in_child([&]() -> std::string {
                 if (std::string refused = testing::enter_own_mount_namespace(); !refused.empty()) return refused;
                 if (std::string refused = testing::hide_proc(); !refused.empty()) return refused;
+                if (!links_unnamed_files) {
+                    if (std::string refused = testing::refuse_system_call(SYS_linkat, EPERM); !refused.empty()) {
+                        return refused;
+                    }
+                }
                 ::umask(mask);
-                auto write = [&] {
-                    auto written = write_file_atomically(path, "x", IfExists::replace);
-                    return written ? std::string("written") : written.error().message;
-                };
-                return unprivileged ? testing::run_unprivileged(write) : write();
+                auto written = write_file_atomically(path, "x", IfExists::replace);
+                return written ? std::string("written") : written.error().message;
             });
-            if (seen.starts_with("skip: ") || seen == testing::could_not_drop_privileges) GTEST_SKIP() << seen;
+            if (seen.starts_with("skip: ")) GTEST_SKIP() << seen;
             ASSERT_EQ(seen, "written");
             EXPECT_EQ(mode_of(path), 0666 & ~mask) << std::oct << mask;
             EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"new"});
