@@ -1,9 +1,12 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +60,67 @@ TEST(DefinitionFileConcurrency, ReadersNeverSeeAPartialFile) {
     auto final_definition = load_config(workspace.path());
     ASSERT_TRUE(final_definition);
     EXPECT_NE(std::find(definitions.begin(), definitions.end(), *final_definition), definitions.end());
+}
+
+// One layer listing `count` packages named "{tag}_pkg_{i}": two of these of
+// different length written over one another in place overlap in a reader's
+// view unless the reader is kept out of the write.
+ArchitectureConfig tagged_definition(const std::string& tag, std::size_t count) {
+    ArchitectureConfig config;
+    config.layers.push_back({tag, "", {}});
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = tag + "_pkg_" + std::to_string(i);
+        config.layers[0].packages.push_back(name);
+        config.packages.push_back({name, {}, std::nullopt, ""});
+    }
+    return config;
+}
+
+// A definition with a second name is written in place; loads beside those
+// writes, of this process, answer one of the versions saved, whole.
+TEST(DefinitionFileConcurrency, LoadsBesideWritesInPlaceSeeOneVersionWhole) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\n").make_folder("elsewhere");
+    const std::string path = workspace.path();
+    const std::vector<ArchitectureConfig> versions{tagged_definition("V1", 4000), tagged_definition("V2", 2400)};
+    ASSERT_TRUE(save_config(versions[0], path));
+    ASSERT_EQ(::link(workspace.path_of("architecture-def.json").c_str(),
+                     workspace.path_of("elsewhere/architecture-def.json").c_str()),
+              0);
+
+    std::atomic<bool> writing{true};
+    std::atomic<int> loads{0};
+    std::vector<std::string> failures;
+    std::mutex failures_mutex;
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&] {
+            while (writing) {
+                auto loaded = load_config(path);
+                ++loads;
+                std::string failure;
+                if (!loaded) {
+                    failure = loaded.error().message;
+                } else if (*loaded != versions[0] && *loaded != versions[1]) {
+                    failure = "a definition that was never saved, layer " + loaded->layers.at(0).name + " with " +
+                              std::to_string(loaded->packages.size()) + " packages";
+                }
+                if (failure.empty()) continue;
+                std::lock_guard lock(failures_mutex);
+                failures.push_back(std::move(failure));
+            }
+        });
+    }
+    for (int round = 0; round < 40; ++round) {
+        auto saved = save_config(versions[static_cast<std::size_t>(round + 1) % 2], path);
+        EXPECT_TRUE(saved) << saved.error().message;
+    }
+    writing = false;
+    for (auto& reader : readers) reader.join();
+    EXPECT_GT(loads.load(), 0);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << loads
+                                  << " loads failed, the first: " << failures.front();
+    EXPECT_EQ(workspace.read("elsewhere/architecture-def.json"), workspace.read("architecture-def.json"));
 }
 
 TEST(DefinitionFileConcurrency, SimultaneousFirstLoadsCreateTheFileOnce) {
