@@ -33,6 +33,7 @@ using testing::finishes_within;
 using testing::held_by_other_program;
 using testing::OtherProgramsLock;
 using testing::sample_definition;
+using testing::tagged_definition;
 using testing::TemporaryFolder;
 
 // Writers and readers of one workspace at once: no reader ever sees a
@@ -68,20 +69,6 @@ TEST(DefinitionFileConcurrency, ReadersNeverSeeAPartialFile) {
     auto final_definition = load_config(workspace.path());
     ASSERT_TRUE(final_definition);
     EXPECT_NE(std::find(definitions.begin(), definitions.end(), *final_definition), definitions.end());
-}
-
-// One layer listing `count` packages named "{tag}_pkg_{i}": two of these of
-// different length written over one another in place overlap in a reader's
-// view unless the reader is kept out of the write.
-ArchitectureConfig tagged_definition(const std::string& tag, std::size_t count) {
-    ArchitectureConfig config;
-    config.layers.push_back({tag, "", {}});
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string name = tag + "_pkg_" + std::to_string(i);
-        config.layers[0].packages.push_back(name);
-        config.packages.push_back({name, {}, std::nullopt, ""});
-    }
-    return config;
 }
 
 // A definition with a second name is written in place; loads beside those
