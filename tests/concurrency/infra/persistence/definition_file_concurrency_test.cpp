@@ -129,32 +129,47 @@ TEST(DefinitionFileConcurrency, LoadsBesideWritesInPlaceSeeOneVersionWhole) {
     }
 }
 
+// A workspace whose definition, the V1 of 400 packages, is about to be
+// written over in place with the V2 of 300, and a load that waits for it.
+struct DefinitionBeingWritten {
+    TemporaryFolder workspace;
+    const std::string file = workspace.path_of("architecture-def.json");
+    const ArchitectureConfig written = tagged_definition("V2", 300);
+    const std::string text = write_config_pretty(written);
+    std::future<Result<ArchitectureConfig>> loaded;
+
+    DefinitionBeingWritten() {
+        workspace.write("Cargo.toml", "[workspace]\n");
+        EXPECT_TRUE(save_config(tagged_definition("V1", 400), workspace.path()));
+    }
+    void start_load() {
+        loaded = std::async(std::launch::async, [this] { return load_config(workspace.path()); });
+    }
+    void expect_the_load_answers_the_written_version() {
+        ASSERT_EQ(loaded.wait_for(1min), std::future_status::ready) << "the load still waited a minute after the write";
+        auto config = loaded.get();
+        ASSERT_TRUE(config) << config.error().message;
+        EXPECT_EQ(*config, written);
+    }
+};
+
 // Another program's write in place under way, the file half written: a
 // load waits for it, and answers the new version once it is done.
 TEST(DefinitionFileConcurrency, LoadsWaitOutAnotherProgramsWriteInPlace) {
-    TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\n");
-    const std::string path = workspace.path();
-    const std::string file = workspace.path_of("architecture-def.json");
-    ASSERT_TRUE(save_config(tagged_definition("V1", 400), path));
-    const ArchitectureConfig written = tagged_definition("V2", 300);
-    const std::string text = write_config_pretty(written);
-
-    OtherProgramsLock writer(file);
+    DefinitionBeingWritten definition;
+    OtherProgramsLock writer(definition.file);
     ASSERT_TRUE(writer.held());
     // The new text's first half over the old text.
-    const std::size_t half = text.size() / 2;
-    workspace.write("architecture-def.json",
-                    text.substr(0, half) + workspace.read("architecture-def.json").substr(half));
-    auto loaded = std::async(std::launch::async, [&] { return load_config(path); });
-    const bool waited = testing::within_ten_seconds([&] { return testing::lock_is_waited_for(file); });
-    workspace.write("architecture-def.json", text);
+    const std::size_t half = definition.text.size() / 2;
+    definition.workspace.write(
+        "architecture-def.json",
+        definition.text.substr(0, half) + definition.workspace.read("architecture-def.json").substr(half));
+    definition.start_load();
+    const bool waited = testing::within_ten_seconds([&] { return testing::lock_is_waited_for(definition.file); });
+    definition.workspace.write("architecture-def.json", definition.text);
     writer.release();
-    ASSERT_EQ(loaded.wait_for(1min), std::future_status::ready) << "the load still waited a minute after the write";
+    definition.expect_the_load_answers_the_written_version();
     EXPECT_TRUE(waited) << "the load did not wait for the write";
-    auto config = loaded.get();
-    ASSERT_TRUE(config) << config.error().message;
-    EXPECT_EQ(*config, written);
 }
 
 // Another program that stops in the middle of a write in place keeps the
@@ -202,30 +217,20 @@ TEST(DefinitionFileConcurrency, LoadsGiveUpOnlyOnAnotherProgramsWriteOfTheFile) 
 // A write in place of this process may take longer than another program's
 // is waited for (a large definition on a busy disk): a load waits it out.
 TEST(DefinitionFileConcurrency, LoadsWaitForAWriteInPlaceOfThisProcessAsLongAsItTakes) {
-    TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\n");
-    const std::string path = workspace.path();
-    const std::string file = workspace.path_of("architecture-def.json");
-    ASSERT_TRUE(save_config(tagged_definition("V1", 400), path));
-    const ArchitectureConfig written = tagged_definition("V2", 300);
-
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    DefinitionBeingWritten definition;
+    const int descriptor = ::open(definition.file.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
-    std::future<Result<ArchitectureConfig>> loaded;
     {
         fs::DescriptorLock writing(descriptor, fs::LockMode::exclusive);
         ASSERT_EQ(writing.take(Clock::now()), fs::LockTaking::taken);
         const auto started = Clock::now();
-        loaded = std::async(std::launch::async, [&] { return load_config(path); });
-        workspace.write("architecture-def.json", "{");
+        definition.start_load();
+        definition.workspace.write("architecture-def.json", "{");
         std::this_thread::sleep_until(started + lock_wait_few_seconds + lock_wait_second);
-        workspace.write("architecture-def.json", write_config_pretty(written));
+        definition.workspace.write("architecture-def.json", definition.text);
     }
     ::close(descriptor);
-    ASSERT_EQ(loaded.wait_for(1min), std::future_status::ready) << "the load still waited a minute after the write";
-    auto config = loaded.get();
-    ASSERT_TRUE(config) << config.error().message;
-    EXPECT_EQ(*config, written);
+    definition.expect_the_load_answers_the_written_version();
 }
 
 // Another program that stops while it reads the definition keeps a shared
