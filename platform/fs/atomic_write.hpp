@@ -13,6 +13,10 @@
 // one's owner and group, or the file has other names (hard links). Space for
 // the new bytes is taken before the old ones are touched, so that a full disk
 // keeps the old file whole.
+// A write in place holds the file's flock alone (descriptor_lock.hpp), so
+// that readers that share it never see the file half written; it waits for
+// the readers of this process, and for another program's 5 seconds at most:
+// "not written: another program keeps {path} locked".
 // Temporary files are named ".{name}.{pid}.{number}.tmp"; a taken name is
 // skipped, and each write first removes the ones of its target that a
 // killed write left behind.
