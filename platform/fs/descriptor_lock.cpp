@@ -166,21 +166,23 @@ LockTaking DescriptorLock::take(Clock::time_point others_give_up_at, Clock::time
     unsigned& taking = mode_ == LockMode::shared ? here.shared_taking : here.exclusive_taking;
     ++taking;
 
-    // Waits until `done`, or until the limit of whoever keeps the lock at
-    // the time: false then, with the outcome set.
+    // The limit of whoever keeps the lock now; once it has passed, the
+    // outcome is set.
     LockTaking outcome = LockTaking::taken;
+    auto limit = [&] { return here.keeps_out(mode_) ? give_up_at : std::min(others_give_up_at, give_up_at); };
+    auto time_is_up = [&] {
+        if (Clock::now() < limit()) return false;
+        outcome = here.keeps_out(mode_) ? LockTaking::held_by_this_process : LockTaking::held_by_another_program;
+        return true;
+    };
+    // Waits until `done`, or until the time is up: false then.
     auto wait_for = [&](auto done) {
         while (!done()) {
-            const bool this_process = here.keeps_out(mode_);
-            const auto limit = this_process ? give_up_at : std::min(others_give_up_at, give_up_at);
-            if (Clock::now() >= limit) {
-                outcome = this_process ? LockTaking::held_by_this_process : LockTaking::held_by_another_program;
-                return false;
-            }
-            if (limit == Clock::time_point::max()) {
+            if (time_is_up()) return false;
+            if (limit() == Clock::time_point::max()) {
                 table.changed.wait(lock);
             } else {
-                table.changed.wait_until(lock, limit);
+                table.changed.wait_until(lock, limit());
             }
         }
         return true;
@@ -194,7 +196,9 @@ LockTaking DescriptorLock::take(Clock::time_point others_give_up_at, Clock::time
             no_lock_ = true;
             break;
         }
-        // Another program holds it (or the kernel wait of a taker that gave up).
+        // Another program holds it (or the kernel wait of a taker that gave
+        // up). A mere try starts no wait in the kernel.
+        if (time_is_up()) break;
         auto wait = join_kernel_wait(table, borrowed_fd_, status, WaitKey{file, mode_});
         if (!wait) {
             outcome = LockTaking::held_by_another_program;

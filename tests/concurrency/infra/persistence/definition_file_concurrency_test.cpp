@@ -184,7 +184,8 @@ TEST(DefinitionFileConcurrency, LoadsGiveUpOnlyOnAnotherProgramsWriteOfTheFile) 
         std::chrono::milliseconds bound;
         bool given_up;
     };
-    const std::chrono::milliseconds at_once = std::chrono::milliseconds(lock_wait_second) / 2;
+    // Well within the waits for another program of a command task.
+    const std::chrono::milliseconds at_once = std::chrono::milliseconds(lock_wait_few_seconds) / 2;
     const Case cases[] = {
         {"the file, a command task", "architecture-def.json", LockWait::few_seconds, 1min, true},
         {"the file, the main thread", "architecture-def.json", LockWait::moment, 1min, true},
