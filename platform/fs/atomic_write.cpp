@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fs/descriptor_lock.hpp"
 #include "platform/fs/os_error.hpp"
 
 namespace corvane::fs {
@@ -240,6 +241,13 @@ Result<void> reserve_space(int fd, std::size_t old_length, std::string_view byte
     return tail;
 }
 
+// Readers that share the file's lock see the old text or the new one, never
+// a part: a write in place holds it exclusively. A reader holds it only while
+// it reads; another program's reader that keeps it longer is stuck, and the
+// write gives up rather than wait on. The write holds it to the end of the
+// statement that takes it, so it is let go before the file is closed.
+constexpr std::chrono::seconds stuck_reader_wait{5};
+
 // Where the file cannot be replaced by a new one, the bytes go into the file
 // itself, as a plain write would: a failure on the way (other than a full
 // disk) or a crash may leave it incomplete. A shorter text is cut to its
@@ -253,6 +261,9 @@ Result<void> write_in_place(const std::string& path, std::string_view bytes) {
         written = os_error();
     } else if (!S_ISREG(status.st_mode)) {
         written = Error{"not written: " + path + " is not a regular file"};
+    } else if (DescriptorLock readers_out(fd, LockMode::exclusive);
+               readers_out.take(std::chrono::steady_clock::now() + stuck_reader_wait) != LockTaking::taken) {
+        written = Error{"not written: another program keeps " + path + " locked"};
     } else {
         const auto old_length = static_cast<std::size_t>(status.st_size);
         if (bytes.size() > old_length) written = reserve_space(fd, old_length, bytes);

@@ -16,6 +16,10 @@
 // old file whole. A file that does not exist yet is written unnamed in its
 // folder and linked in once complete, where the system allows it: it needs
 // no rename (an append-only folder takes it) and a failure leaves nothing.
+// A write in place holds the file's flock alone (descriptor_lock.hpp), so
+// that readers that share it never see the file half written; it waits for
+// the readers of this process, and for another program's 5 seconds at most:
+// "not written: another program keeps {path} locked".
 // Temporary files are named ".{name}.{pid}.{number}.tmp"; a taken name is
 // skipped, and each write first removes the ones of its target that a
 // killed write left behind.

@@ -28,6 +28,31 @@ std::string size_limit_message(std::size_t size_limit);
 
 Result<std::string> read_file(const std::string& path, std::size_t size_limit);
 
+// A regular file opened for reading as read_file opens it, for a caller that
+// acts on the open file before reading it, e.g. locks it:
+//   auto file = ReadableFile::open("/w/architecture-def.json");
+//   if (!file) return std::move(file).error();
+//   DescriptorLock lock(file->descriptor(), LockMode::shared);
+//   ... lock.take(...) ...
+//   auto text = file->read_text(64 << 20);
+class ReadableFile {
+public:
+    static Result<ReadableFile> open(const std::string& path);
+    ReadableFile(ReadableFile&& other) noexcept;
+    ReadableFile& operator=(ReadableFile&&) = delete;
+    ~ReadableFile();
+
+    int descriptor() const { return fd_; }
+    // The whole content, with read_file's and read_text_file's refusals.
+    Result<std::string> read(std::size_t size_limit);
+    Result<std::string> read_text(std::size_t size_limit);
+
+private:
+    ReadableFile(int fd, std::size_t size) : fd_(fd), size_at_opening_(size) {}
+    int fd_;
+    std::size_t size_at_opening_;
+};
+
 // The text of the refusal of content that is not UTF-8.
 inline constexpr const char* invalid_utf8_message = "stream did not contain valid UTF-8";
 

@@ -6,11 +6,14 @@
 // for reading, a file system without flock) nothing is held and nothing
 // waits: it adds to a process's own locking, never replaces it. flock locks
 // belong to an open file description, so two FolderLocks on one folder keep
-// each other out even within one process.
+// each other out even within one process (see descriptor_lock.hpp).
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "platform/fs/descriptor_lock.hpp"
 
 namespace corvane::fs {
 
@@ -27,11 +30,11 @@ public:
     // nothing held, where the system gives no lock.
     bool take_before(std::chrono::steady_clock::time_point give_up_at);
 
-    bool held() const { return held_; }
+    bool held() const { return lock_ && lock_->held(); }
 
 private:
     int fd_ = -1;
-    bool held_ = false;
+    std::optional<DescriptorLock> lock_;
 };
 
 }  // namespace corvane::fs

@@ -28,4 +28,15 @@ ArchitectureConfig sample_definition() {
     return config;
 }
 
+ArchitectureConfig tagged_definition(const std::string& tag, std::size_t count) {
+    ArchitectureConfig config;
+    config.layers.push_back({tag, "", {}});
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = tag + "_pkg_" + std::to_string(i);
+        config.layers[0].packages.push_back(name);
+        config.packages.push_back({name, {}, std::nullopt, ""});
+    }
+    return config;
+}
+
 }  // namespace corvane::testing

@@ -2,6 +2,9 @@
 //   EXPECT_EQ(*config_from_text(write_config_pretty(full_definition())), full_definition());
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "model/architecture_config.hpp"
 
 namespace corvane::testing {
@@ -12,5 +15,10 @@ ArchitectureConfig full_definition();
 
 // A small definition with a repeated layer and references to missing names.
 ArchitectureConfig sample_definition();
+
+// One layer named `tag` listing `count` packages "{tag}_pkg_{i}", each
+// defined: two of these of different counts, written over one another in
+// place, show in a reader's view any mix of the two.
+ArchitectureConfig tagged_definition(const std::string& tag, std::size_t count);
 
 }  // namespace corvane::testing

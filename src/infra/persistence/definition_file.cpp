@@ -11,6 +11,7 @@
 #include "infra/file_size_limits.hpp"
 #include "model/config_json.hpp"
 #include "platform/fs/atomic_write.hpp"
+#include "platform/fs/descriptor_lock.hpp"
 #include "platform/fs/file_reader.hpp"
 #include "platform/fs/path_queries.hpp"
 #include "platform/runtime/task_pool.hpp"
@@ -50,30 +51,40 @@ WorkspaceWriteLock::FolderWrites& writes_of(const std::string& workspace_path) {
     return registry[key];
 }
 
-// Set while a write of the process waits longer than a second for another
-// program, so that the next one gives up instead.
+// Set while a wait of the process for another program's lock goes on past a
+// second, so that the next one gives up instead.
 std::atomic<bool> long_wait_taken{false};
+
+// What a wait for the turn ended in.
+enum class Turn { taken, behind_this_process, behind_another_program };
 
 // Writes of the process queue here without a time limit while the one whose
 // turn it is writes, which ends by itself; once that one has waited a second
-// for another program, they give up rather than pile up behind it.
-bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
+// for another program, they give up rather than pile up behind it. A wait
+// with `give_up_at` (the main thread's) ends there whatever it waits for.
+Turn take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
     std::unique_lock lock(folder.mutex);
-    if (!folder.taken) return folder.taken = true;
+    if (!folder.taken) {
+        folder.taken = true;
+        return Turn::taken;
+    }
     // A waiting write leaves its worker to the commands queued behind it.
     TaskPool::Waiting waiting;
     while (folder.taken) {
-        if (!folder.turn_waits_since) {
+        auto limit = give_up_at;
+        if (folder.turn_waits_since)
+            limit = std::min(limit.value_or(Clock::time_point::max()), *folder.turn_waits_since + lock_wait_second);
+        if (!limit) {
             folder.changed.wait(lock);
             continue;
         }
-        auto limit = *folder.turn_waits_since + lock_wait_second;
-        if (give_up_at) limit = std::min(limit, *give_up_at);
-        if (Clock::now() >= limit) return false;
-        folder.changed.wait_until(lock, limit);
+        if (Clock::now() >= *limit) {
+            return folder.turn_waits_since ? Turn::behind_another_program : Turn::behind_this_process;
+        }
+        folder.changed.wait_until(lock, *limit);
     }
     folder.taken = true;
-    return true;
+    return Turn::taken;
 }
 
 void set_turn_waits_since(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> since) {
@@ -84,23 +95,76 @@ void set_turn_waits_since(WorkspaceWriteLock::FolderWrites& folder, std::optiona
     folder.changed.notify_all();
 }
 
+// How long a wait for another program's lock lasts, for writes and loads
+// alike (see LockWait): `take(give_up_at)` is false when it gave up then.
+template <class Take>
+bool take_within_bounds(LockWait wait, Clock::time_point call_start, Clock::time_point start, Take take) {
+    if (take(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_second)) return true;
+    if (wait == LockWait::moment || long_wait_taken.exchange(true)) return false;
+    const bool taken = take(start + lock_wait_few_seconds);
+    long_wait_taken = false;
+    return taken;
+}
+
 bool take_across_processes(fs::FolderLock& lock, WorkspaceWriteLock::FolderWrites& folder, LockWait wait,
                            Clock::time_point call_start) {
     const auto start = Clock::now();
     if (lock.take_before(start)) return true;
     TaskPool::Waiting waiting;
     set_turn_waits_since(folder, start);
-    bool taken = lock.take_before(wait == LockWait::moment ? call_start + lock_wait_moment : start + lock_wait_second);
-    if (!taken && wait == LockWait::few_seconds && !long_wait_taken.exchange(true)) {
-        taken = lock.take_before(start + lock_wait_few_seconds);
-        long_wait_taken = false;
-    }
+    const bool taken = take_within_bounds(wait, call_start, start,
+                                          [&](Clock::time_point give_up_at) { return lock.take_before(give_up_at); });
     set_turn_waits_since(folder, std::nullopt);
     return taken;
 }
 
-Result<ArchitectureConfig> read_definition(const std::string& file_path) {
-    auto content = fs::read_text_file(file_path, definition_size_limit);
+Error held_by_another_program(const std::string& workspace_path) {
+    return Error{
+        "the definition was not written: another program is writing the workspace's definition and holds "
+        "the lock on " +
+        workspace_path};
+}
+
+// The refusals of a load that gave up waiting for a write of the definition.
+Error written_by_this_program(const std::string& file_path) {
+    return Error{"the definition was not read: this program is still writing it: " + file_path};
+}
+Error written_by_another_program(const std::string& file_path) {
+    return Error{"the definition was not read: another program is writing it: " + file_path};
+}
+
+// A write in place holds the file's lock exclusively (platform/fs/atomic_write.hpp),
+// a load shares it while it reads: a load waits for a write of this process
+// for as long as it takes, on the main thread a moment at most, and for
+// another program's within the bounds of `wait`.
+Result<void> keep_writers_out(fs::DescriptorLock& lock, const std::string& file_path, LockWait wait,
+                              Clock::time_point call_start) {
+    const auto start = Clock::now();
+    if (lock.take(start, start) == fs::LockTaking::taken) return {};
+    TaskPool::Waiting waiting;
+    const auto give_up_at = wait == LockWait::moment ? call_start + lock_wait_moment : Clock::time_point::max();
+    auto taking = fs::LockTaking::taken;
+    take_within_bounds(wait, call_start, start, [&](Clock::time_point others_give_up_at) {
+        taking = lock.take(others_give_up_at, give_up_at);
+        return taking != fs::LockTaking::held_by_another_program;
+    });
+    if (taking == fs::LockTaking::held_by_this_process) return written_by_this_program(file_path);
+    if (taking == fs::LockTaking::held_by_another_program) return written_by_another_program(file_path);
+    return {};
+}
+
+Result<ArchitectureConfig> read_definition(const std::string& file_path, LockWait wait, Clock::time_point call_start) {
+    auto file = fs::ReadableFile::open(file_path);
+    if (!file) return std::move(file).error();
+    Result<std::string> content = Error{};
+    {
+        // Let go before the text is parsed.
+        fs::DescriptorLock lock(file->descriptor(), fs::LockMode::shared);
+        if (auto kept_out = keep_writers_out(lock, file_path, wait, call_start); !kept_out) {
+            return std::move(kept_out).error();
+        }
+        content = file->read_text(definition_size_limit);
+    }
     if (!content) return std::move(content).error();
     return config_from_text(*content);
 }
@@ -130,14 +194,14 @@ Error save_failure(const Error& cause) { return Error{"Failed to save config: " 
 
 // The presence test and the creation are one step under the write lock, and
 // a file that another writer made in the meantime is read, never replaced.
-Result<ArchitectureConfig> create_or_read(const std::string& file_path) {
+Result<ArchitectureConfig> create_or_read(const std::string& file_path, LockWait wait, Clock::time_point call_start) {
     if (!fs::path_exists(file_path)) {
         // A link to a missing file is refused by the write, and stays.
         auto created = write_definition(file_path, ArchitectureConfig{}, fs::IfExists::fail);
         if (created) return ArchitectureConfig{};
         if (!fs::path_exists(file_path)) return std::move(created).error();
     }
-    return read_definition(file_path);
+    return read_definition(file_path, wait, call_start);
 }
 
 }  // namespace
@@ -155,15 +219,14 @@ WorkspaceWriteLock::WorkspaceWriteLock(const std::string& workspace_path, LockWa
     FolderWrites& folder = writes_of(workspace_path);
     std::optional<Clock::time_point> give_up_at;
     if (wait == LockWait::moment) give_up_at = start + lock_wait_moment;
-    if (take_turn(folder, give_up_at)) {
+    const Turn turn = take_turn(folder, give_up_at);
+    if (turn == Turn::taken) {
         turn_ = &folder;
         across_processes_.emplace(workspace_path);
         if (take_across_processes(*across_processes_, folder, wait, start)) return;
     }
-    taken_ = Error{
-        "the definition was not written: another program is writing the workspace's definition and holds "
-        "the lock on " +
-        workspace_path};
+    taken_ = turn == Turn::behind_this_process ? written_by_this_program(definition_path(workspace_path))
+                                               : held_by_another_program(workspace_path);
 }
 
 WorkspaceWriteLock::~WorkspaceWriteLock() {
@@ -193,21 +256,22 @@ Result<void> check_workspace_root(const std::string& workspace_path) {
 }
 
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait) {
+    const auto start = Clock::now();
     if (auto root = check_workspace_root(workspace_path); !root) return std::move(root).error();
     std::string file_path = definition_path(workspace_path);
-    if (fs::path_exists(file_path)) return read_definition(file_path);
+    if (fs::path_exists(file_path)) return read_definition(file_path, wait, start);
     WorkspaceWriteLock lock(workspace_path, wait);
     if (!lock.taken()) {
-        // Reads need no lock: what the other program has made by now is read.
-        if (fs::path_exists(file_path)) return read_definition(file_path);
+        // Reads need no write lock: what the other writer has made by now is read.
+        if (fs::path_exists(file_path)) return read_definition(file_path, wait, start);
         return lock.taken().error();
     }
-    return create_or_read(file_path);
+    return create_or_read(file_path, wait, start);
 }
 
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock&) {
     if (auto root = check_workspace_root(workspace_path); !root) return std::move(root).error();
-    return create_or_read(definition_path(workspace_path));
+    return create_or_read(definition_path(workspace_path), LockWait::few_seconds, Clock::now());
 }
 
 Result<void> save_config(const ArchitectureConfig& config, const std::string& workspace_path) {

@@ -25,15 +25,32 @@ namespace corvane {
 
 inline constexpr const char* definition_file_name = "architecture-def.json";
 
-// How long a write waits while another program holds the workspace's lock
+// How long a write or a load waits for a lock, before it fails and leaves
+// the file as it was. Writes lock the workspace folder across processes
 // (another instance in the middle of a write, or anything that flocks the
-// folder), before it fails and leaves the file as it was.
+// folder); a write in place also holds the definition's file alone, and
+// loads share that lock while they read:
+//
+//   who waits          for                            command task          main thread
+//   a write            a write turn of this process   as long as it takes   -
+//   a write            another program's folder lock  a second; one at a    -
+//                                                     time a few seconds
+//   the first load     a write turn of this process   as long as it takes   a moment
+//   the first load     another program's folder lock  as a write            a moment
+//   a load             a write in place of this       as long as it takes   a moment
+//                      process
+//   a load             another program's write in     as a write            a moment
+//                      place
+//   a write in place   loads of this process          as long as they take  -
+//   a write in place   another program's reader       a few seconds         -
+//
+// ("the first load" creates a missing definition.) Writes queued behind one
+// that waits for another program give up with it or after that second, so
+// that waiting writes do not hold every worker of the task pool.
 enum class LockWait {
-    // A command task: a second, longer than another instance's write takes
-    // on a busy disk, and one write of the process at a time goes on to a
-    // few seconds, for the write of the largest definition; the writes
-    // queued behind it give up with it or after that second, so that
-    // waiting writes do not hold every worker of the task pool.
+    // A command task: a second is longer than another instance's write takes
+    // on a busy disk, and a few seconds allow the write of the largest
+    // definition.
     few_seconds,
     // The main thread, whose window does not react while it waits.
     moment,
@@ -55,7 +72,10 @@ public:
     WorkspaceWriteLock& operator=(const WorkspaceWriteLock&) = delete;
 
     // Fails with "the definition was not written: another program is writing
-    // the workspace's definition and holds the lock on {path}".
+    // the workspace's definition and holds the lock on {path}"; with
+    // LockWait::moment, behind a write of this process, with "the definition
+    // was not read: this program is still writing it: {definition's path}",
+    // as only the first load waits a moment.
     const Result<void>& taken() const { return taken_; }
 
     struct FolderWrites;
@@ -84,7 +104,10 @@ Error rule_violations_too_large(ArchitectureConfig config, std::size_t stored_gr
 // Creates the file with the empty definition when it is missing; a
 // definition that is a link to a missing file is refused, not created.
 // Where another program keeps the lock for longer than `wait` allows, it
-// reads the file that the program made, or fails without creating one.
+// reads the file that the program made, or fails without creating one. A
+// load behind a write in place for longer than `wait` allows fails with "the
+// definition was not read: another program is writing it: {definition's
+// path}", or "this program is still writing it".
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, LockWait wait = LockWait::few_seconds);
 Result<ArchitectureConfig> load_config(const std::string& workspace_path, const WorkspaceWriteLock& held);
 

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +14,7 @@
 
 #include "infra/persistence/definition_file.hpp"
 #include "lib/dispatch_command.hpp"
+#include "platform/fs/descriptor_lock.hpp"
 #include "platform/json/parse.hpp"
 #include "platform/runtime/task_pool.hpp"
 #include "support/command_arguments.hpp"
@@ -130,6 +134,47 @@ TEST(PackagesConcurrency, MetricRequestOnTheMainThreadDoesNotWaitForAnotherProgr
     EXPECT_EQ(answered->error().message,
               "Failed to get metrics for package core: " + held_by_other_program(workspace.path()));
     EXPECT_FALSE(workspace.exists("architecture-def.json"));
+}
+
+// The main thread waits for a write of this program a moment at most too:
+// one that creates the definition holds the write turn, one in place the
+// file's lock; past the moment the request fails with a text that says so.
+TEST(PackagesConcurrency, MetricRequestOnTheMainThreadWaitsForThisProgramsWriteAMomentAtMost) {
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "a write in place" : "a write that creates the definition");
+        TemporaryFolder workspace;
+        workspace.write("Cargo.toml", "[workspace]\nmembers = [\"core\"]\n").package("core", "core");
+        const std::string file = workspace.path_of("architecture-def.json");
+        std::optional<WorkspaceWriteLock> turn;
+        std::optional<fs::DescriptorLock> writing;
+        const int descriptor = in_place ? ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
+        if (in_place) {
+            ASSERT_GE(descriptor, 0);
+            writing.emplace(descriptor, fs::LockMode::exclusive);
+            ASSERT_EQ(writing->take(std::chrono::steady_clock::now()), fs::LockTaking::taken);
+        } else {
+            turn.emplace(workspace.path());
+            ASSERT_TRUE(turn->taken());
+        }
+        const json::Value arguments =
+            arguments_of(testing::path_arguments(workspace.path(), R"("packageName":"core")"));
+        auto answered = testing::finishes_within(
+            std::chrono::milliseconds(lock_wait_few_seconds) / 2,
+            [&] { return testing::call_command("handle_metric_request", arguments).value(); },
+            [&] {
+                turn.reset();
+                writing.reset();
+            });
+        writing.reset();
+        if (descriptor >= 0) ::close(descriptor);
+        ASSERT_TRUE(answered) << "the main thread waited for this program's write";
+        ASSERT_FALSE(*answered);
+        EXPECT_EQ(answered->error().message,
+                  "Failed to get metrics for package core: the definition was not read: this program is still "
+                  "writing it: " +
+                      file);
+        EXPECT_EQ(workspace.exists("architecture-def.json"), in_place);
+    }
 }
 
 }  // namespace
