@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,7 +14,9 @@
 #include "infra/persistence/definition_file.hpp"
 #include "lib/dispatch_command.hpp"
 #include "platform/json/parse.hpp"
+#include "platform/runtime/memory_budget.hpp"
 #include "platform/runtime/task_pool.hpp"
+#include "platform/syntax/rust_parser.hpp"
 #include "support/command_arguments.hpp"
 #include "support/command_call.hpp"
 #include "support/finishes_within.hpp"
@@ -29,16 +33,33 @@ using testing::TemporaryFolder;
 
 json::Value arguments_of(const std::string& text) { return json::parse_value(text).value(); }
 
-// The replies of commands dispatched without waiting, kept by their number.
+std::ptrdiff_t threads_of_this_process() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+// The replies of commands dispatched without waiting, kept by their number,
+// with the most threads that the process had as one came.
 class Replies {
 public:
     std::function<void(CommandReply)> responder(std::size_t number) {
         return [this, number](CommandReply reply) {
+            const std::ptrdiff_t threads = threads_of_this_process();
             std::lock_guard lock(mutex_);
+            most_threads_ = std::max(most_threads_, threads);
             replies_.resize(std::max(replies_.size(), number + 1));
+            if (replies_[number]) ++answered_again_;
             replies_[number] = std::move(reply);
             changed_.notify_all();
         };
+    }
+
+    std::ptrdiff_t most_threads() {
+        std::lock_guard lock(mutex_);
+        return most_threads_;
+    }
+    std::size_t answered_again() {
+        std::lock_guard lock(mutex_);
+        return answered_again_;
     }
 
     struct Seen {
@@ -74,6 +95,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::optional<CommandReply>> replies_;
+    std::ptrdiff_t most_threads_ = 0;
+    std::size_t answered_again_ = 0;
 };
 
 // As many saves as the task pool has workers find the workspace locked by
@@ -110,6 +133,87 @@ TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
             EXPECT_EQ(all[k]->error().message, held_by_other_program(path));
         }
     }
+}
+
+// Many identical graph requests of a package whose parses wait for memory,
+// then a command that parses nothing: the graphs wait in line, one of them
+// on a thread, so the small command is answered while all of them are
+// outstanding and the threads stay within the pool's bound; each graph is
+// answered once when the memory comes.
+TEST(PackagesConcurrency, GraphRequestsThatWaitForMemoryHoldFewThreads) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"core\"]\n").package("core", "core");
+    for (int module = 0; module < 20; ++module)
+        workspace.write("core/src/m" + std::to_string(module) + ".rs", "use crate::lib;\n");
+    const std::string path = workspace.path();
+    MemoryBudget& budget = syntax::parse_memory_budget();
+    std::optional<MemoryLease> large_parses(budget.acquire(budget.total()));
+    std::optional<MemoryLease> small_parses(budget.acquire(budget.total() - budget.large_total()));
+    const std::ptrdiff_t threads_before = threads_of_this_process();
+
+    constexpr std::size_t graphs = 200;
+    Replies replies;
+    for (std::size_t k = 0; k < graphs; ++k) {
+        ASSERT_TRUE(dispatch_command({"handle_graph_request",
+                                      arguments_of(testing::path_arguments(path, R"("packageName":"core")")),
+                                      replies.responder(k)}));
+    }
+    ASSERT_TRUE(
+        dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(graphs)}));
+    const auto named = replies.wait_for(graphs, graphs, 10s);
+    small_parses.reset();
+    large_parses.reset();
+    const auto all = replies.wait_for_all(graphs + 1, 2min);
+
+    EXPECT_TRUE(named.arrived) << "get_package_name waited behind graphs that wait for memory";
+    EXPECT_EQ(named.answered, 0u) << "a graph was answered while no memory was free";
+    EXPECT_LE(replies.most_threads() - threads_before, static_cast<std::ptrdiff_t>(TaskPool::shared().most_waiting()))
+        << "the waiting graphs took more threads than the pool allows";
+    EXPECT_EQ(replies.answered_again(), 0u);
+    ASSERT_TRUE(all[0] && *all[0]) << "the first graph was not answered";
+    EXPECT_NE(all[0]->value().find(R"("module_amount":21)"), std::string::npos) << all[0]->value();
+    for (std::size_t k = 1; k < graphs; ++k) {
+        ASSERT_TRUE(all[k]) << "graph " << k << " was not answered";
+        EXPECT_EQ(*all[k], *all[0]) << "graph " << k;
+    }
+}
+
+// Far more saves than the pool has workers find the workspace locked by
+// another program: each is refused once with the lock's text, and the
+// threads stay within the pool's bound (and the one that waits in the
+// kernel for the lock).
+TEST(PackagesConcurrency, ManySavesUnderAnotherProgramsLockHoldFewThreads) {
+    TemporaryFolder workspace;
+    workspace.write("Cargo.toml", "[package]\nname = \"core\"\n");
+    const std::string path = workspace.path();
+    OtherProgramsLock held(path);
+    ASSERT_TRUE(held.held());
+    const std::ptrdiff_t threads_before = threads_of_this_process();
+
+    constexpr std::size_t saves = 300;
+    Replies replies;
+    for (std::size_t k = 0; k < saves; ++k) {
+        ASSERT_TRUE(
+            dispatch_command({"save_architecture_config",
+                              arguments_of(testing::path_arguments(path, R"("payload":{})")), replies.responder(k)}));
+    }
+    ASSERT_TRUE(
+        dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
+    const auto all = replies.wait_for_all(saves + 1, 1min);
+    held.release();
+
+    EXPECT_LE(replies.most_threads() - threads_before,
+              static_cast<std::ptrdiff_t>(TaskPool::shared().most_waiting()) + 1)
+        << "the waiting saves took more threads than the pool allows";
+    EXPECT_EQ(replies.answered_again(), 0u);
+    ASSERT_TRUE(all[saves] && *all[saves]) << "get_package_name was not answered";
+    EXPECT_EQ(**all[saves], "\"core\"");
+    for (std::size_t k = 0; k < saves; ++k) {
+        ASSERT_TRUE(all[k]) << "save " << k << " was not answered";
+        ASSERT_FALSE(*all[k]) << "save " << k << " wrote under another program's lock";
+        EXPECT_EQ(all[k]->error().message, held_by_other_program(path));
+    }
+    EXPECT_FALSE(workspace.exists("architecture-def.json"));
 }
 
 // handle_metric_request runs on the main thread, where the window waits with
