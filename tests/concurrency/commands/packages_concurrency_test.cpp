@@ -22,6 +22,7 @@
 #include "support/finishes_within.hpp"
 #include "support/other_programs_lock.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/within_ten_seconds.hpp"
 
 namespace corvane {
 namespace {
@@ -135,46 +136,65 @@ TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
     }
 }
 
-// Many identical graph requests of a package whose parses wait for memory,
-// then a command that parses nothing: the graphs wait in line, one of them
-// on a thread, so the small command is answered while all of them are
-// outstanding and the threads stay within the pool's bound; each graph is
-// answered once when the memory comes.
-TEST(PackagesConcurrency, GraphRequestsThatWaitForMemoryHoldFewThreads) {
+// Graph requests whose parses wait for memory, repeated, over more packages
+// than the pool could hold if each request's helpers waited too; then a
+// command that parses nothing. The repeats wait in line, and of each
+// package's graph only the caller waits, so the small command is answered
+// while every graph is outstanding and the threads stay within the pool's
+// bound; each graph is answered once when the memory comes.
+TEST(PackagesConcurrency, GraphRequestsThatWaitForMemoryHoldOneThreadEach) {
+    const unsigned workers = TaskPool::shared().worker_count();
+    const unsigned packages = TaskPool::shared().most_waiting() / workers + 2;
+    constexpr unsigned repeats = 10;
     TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[workspace]\nmembers = [\"core\"]\n").package("core", "core");
-    for (int module = 0; module < 20; ++module)
-        workspace.write("core/src/m" + std::to_string(module) + ".rs", "use crate::lib;\n");
+    std::string members;
+    for (unsigned package = 0; package < packages; ++package) {
+        const std::string name = "p" + std::to_string(package);
+        members += (package ? ", \"" : "\"") + name + "\"";
+        workspace.package(name, name);
+        // A piece for every helper.
+        for (unsigned module = 0; module < workers; ++module)
+            workspace.write(name + "/src/m" + std::to_string(module) + ".rs", "use crate::lib;\n");
+    }
+    workspace.write("Cargo.toml", "[workspace]\nmembers = [" + members + "]\n");
     const std::string path = workspace.path();
     MemoryBudget& budget = syntax::parse_memory_budget();
     std::optional<MemoryLease> large_parses(budget.acquire(budget.total()));
     std::optional<MemoryLease> small_parses(budget.acquire(budget.total() - budget.large_total()));
     const std::ptrdiff_t threads_before = threads_of_this_process();
 
-    constexpr std::size_t graphs = 200;
+    const std::size_t graphs = packages * repeats;
     Replies replies;
     for (std::size_t k = 0; k < graphs; ++k) {
-        ASSERT_TRUE(dispatch_command({"handle_graph_request",
-                                      arguments_of(testing::path_arguments(path, R"("packageName":"core")")),
-                                      replies.responder(k)}));
+        const std::string package = "p" + std::to_string(k % packages);
+        ASSERT_TRUE(dispatch_command(
+            {"handle_graph_request",
+             arguments_of(testing::path_arguments(path, R"("packageName":")" + package + R"(")")),
+             replies.responder(k)}));
     }
+    // Once every package's graph has queued its helpers and waits.
+    ASSERT_TRUE(testing::within_ten_seconds([&] { return budget.waiting() >= packages; }))
+        << "the graphs never waited for memory";
     ASSERT_TRUE(
         dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(graphs)}));
     const auto named = replies.wait_for(graphs, graphs, 10s);
+    // The helpers begun before get_package_name have tried by now.
+    const std::size_t waiting_for_memory = budget.waiting();
     small_parses.reset();
     large_parses.reset();
     const auto all = replies.wait_for_all(graphs + 1, 2min);
 
     EXPECT_TRUE(named.arrived) << "get_package_name waited behind graphs that wait for memory";
     EXPECT_EQ(named.answered, 0u) << "a graph was answered while no memory was free";
+    EXPECT_EQ(waiting_for_memory, packages) << "more than the caller of each package's graph waited for memory";
     EXPECT_LE(replies.most_threads() - threads_before, static_cast<std::ptrdiff_t>(TaskPool::shared().most_waiting()))
         << "the waiting graphs took more threads than the pool allows";
     EXPECT_EQ(replies.answered_again(), 0u);
-    ASSERT_TRUE(all[0] && *all[0]) << "the first graph was not answered";
-    EXPECT_NE(all[0]->value().find(R"("module_amount":21)"), std::string::npos) << all[0]->value();
-    for (std::size_t k = 1; k < graphs; ++k) {
-        ASSERT_TRUE(all[k]) << "graph " << k << " was not answered";
-        EXPECT_EQ(*all[k], *all[0]) << "graph " << k;
+    const std::string modules = R"("module_amount":)" + std::to_string(workers + 1);
+    for (std::size_t k = 0; k < graphs; ++k) {
+        ASSERT_TRUE(all[k] && *all[k]) << "graph " << k << " was not answered";
+        EXPECT_NE(all[k]->value().find(modules), std::string::npos) << all[k]->value();
+        EXPECT_EQ(all[k]->value(), all[k % packages]->value()) << "graph " << k;
     }
 }
 
