@@ -88,7 +88,8 @@ void run_pieces_waiting_on_caller(std::size_t count, unsigned threads, const Pie
         return;
     }
     auto job = std::make_shared<Job>(count, piece);
-    for (std::size_t i = 0; i < helpers; ++i) TaskPool::shared().spawn([job] { job->take_pieces(PieceRunner::helper); });
+    for (std::size_t i = 0; i < helpers; ++i)
+        TaskPool::shared().spawn([job] { job->take_pieces(PieceRunner::helper); });
     job->take_pieces(PieceRunner::caller);
     job->run_handed_back();
 }

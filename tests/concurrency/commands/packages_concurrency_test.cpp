@@ -167,10 +167,10 @@ TEST(PackagesConcurrency, GraphRequestsThatWaitForMemoryHoldOneThreadEach) {
     Replies replies;
     for (std::size_t k = 0; k < graphs; ++k) {
         const std::string package = "p" + std::to_string(k % packages);
-        ASSERT_TRUE(dispatch_command(
-            {"handle_graph_request",
-             arguments_of(testing::path_arguments(path, R"("packageName":")" + package + R"(")")),
-             replies.responder(k)}));
+        ASSERT_TRUE(
+            dispatch_command({"handle_graph_request",
+                              arguments_of(testing::path_arguments(path, R"("packageName":")" + package + R"(")")),
+                              replies.responder(k)}));
     }
     // Once every package's graph has queued its helpers and waits.
     ASSERT_TRUE(testing::within_ten_seconds([&] { return budget.waiting() >= packages; }))
@@ -208,6 +208,8 @@ TEST(PackagesConcurrency, ManySavesUnderAnotherProgramsLockHoldFewThreads) {
     const std::string path = workspace.path();
     OtherProgramsLock held(path);
     ASSERT_TRUE(held.held());
+    // Counted with the pool's workers.
+    const unsigned most_waiting = TaskPool::shared().most_waiting();
     const std::ptrdiff_t threads_before = threads_of_this_process();
 
     constexpr std::size_t saves = 300;
@@ -222,8 +224,7 @@ TEST(PackagesConcurrency, ManySavesUnderAnotherProgramsLockHoldFewThreads) {
     const auto all = replies.wait_for_all(saves + 1, 1min);
     held.release();
 
-    EXPECT_LE(replies.most_threads() - threads_before,
-              static_cast<std::ptrdiff_t>(TaskPool::shared().most_waiting()) + 1)
+    EXPECT_LE(replies.most_threads() - threads_before, static_cast<std::ptrdiff_t>(most_waiting) + 1)
         << "the waiting saves took more threads than the pool allows";
     EXPECT_EQ(replies.answered_again(), 0u);
     ASSERT_TRUE(all[saves] && *all[saves]) << "get_package_name was not answered";

@@ -118,9 +118,9 @@ TEST(TaskPoolConcurrency, AfterAWaitEndsNoMoreTasksRunAtOnceThanWorkers) {
 
     wait_over.set_value();
     ASSERT_EQ(waiter_done.get_future().wait_for(10s), std::future_status::ready) << "the waiter never ended";
-    EXPECT_TRUE(testing::within_ten_seconds(
-        [&] { return queued_ran || threads_of_this_process() <= threads_with_the_pool; }))
-        << "the waiter's thread neither gave way nor ran the queued task";
+    EXPECT_TRUE(testing::within_ten_seconds([&] {
+        return queued_ran || threads_of_this_process() <= threads_with_the_pool;
+    })) << "the waiter's thread neither gave way nor ran the queued task";
     EXPECT_FALSE(queued_ran) << "the queued task ran beside the stand-in's after the wait ended";
     let_stand_in_go.set_value();
     pool.finish();
