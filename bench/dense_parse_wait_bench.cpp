@@ -14,9 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +28,7 @@
 #include "support/command_call.hpp"
 #include "support/other_programs_lock.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/threads_of_this_process.hpp"
 
 namespace {
 
@@ -63,17 +62,13 @@ std::string commented_source(std::size_t size) {
     return source;
 }
 
-std::ptrdiff_t threads_of_this_process() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
-
 // Requests dispatched without waiting: counts their replies, and the most
 // threads the process had as one came.
 class Outstanding {
 public:
     std::function<void(CommandReply)> responder() {
         return [this](CommandReply reply) {
-            const std::ptrdiff_t threads = threads_of_this_process();
+            const std::ptrdiff_t threads = testing::threads_of_this_process();
             std::lock_guard lock(mutex_);
             most_threads_ = std::max(most_threads_, threads);
             ++(reply ? succeeded_ : failed_);

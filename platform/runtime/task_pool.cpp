@@ -12,8 +12,8 @@
 // A thread is started only while running_ < worker_count_ and
 // waiting_ < most_waiting(), and the ended ones are joined first; a thread
 // that begins or ends a wait moves between the first two states. So there
-// are never more than 4 × worker_count_ + 32 threads, whatever the number
-// of tasks that wait; beyond that, the queue waits for a wait to end.
+// are never more than worker_count_ + most_waiting() threads, whatever the
+// number of tasks that wait; beyond that, the queue waits for a wait to end.
 // running_ may pass worker_count_ when a wait ends; the thread that next
 // comes back to work() then ends, so that no more tasks run at once than
 // there are workers.

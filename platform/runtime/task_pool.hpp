@@ -43,8 +43,10 @@ public:
     unsigned worker_count() const { return worker_count_; }
     // How many threads may wait while stand-ins run in their place; once
     // that many wait, no stand-in is started, so the pool never has more
-    // than worker_count() + most_waiting() threads.
-    unsigned most_waiting() const { return 3 * worker_count_ + 32; }
+    // than worker_count() + most_waiting() threads: with the process's own
+    // few (its main thread, a lock's wait in the kernel), no more than
+    // 4 threads a worker and 32.
+    unsigned most_waiting() const { return 3 * worker_count_ + 28; }
 
     // The process-wide pool, created by its first use.
     static TaskPool& shared();

@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,10 +20,13 @@
 #include "support/finishes_within.hpp"
 #include "support/other_programs_lock.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/threads_of_this_process.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {
 namespace {
+
+using testing::threads_of_this_process;
 
 using namespace std::chrono_literals;
 using testing::held_by_other_program;
@@ -33,10 +34,6 @@ using testing::OtherProgramsLock;
 using testing::TemporaryFolder;
 
 json::Value arguments_of(const std::string& text) { return json::parse_value(text).value(); }
-
-std::ptrdiff_t threads_of_this_process() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
 
 // The replies of commands dispatched without waiting, kept by their number,
 // with the most threads that the process had as one came.
@@ -100,27 +97,38 @@ private:
     std::size_t answered_again_ = 0;
 };
 
+// A package's workspace whose folder another program keeps locked.
+struct LockedPackage {
+    TemporaryFolder workspace;
+    std::string path = workspace.write("Cargo.toml", "[package]\nname = \"core\"\n").path();
+    OtherProgramsLock held{path};
+};
+
+// Saves numbered from 0 and get_package_name numbered `saves`, all of the
+// workspace at `path`.
+void send_saves_then_package_name(const std::string& path, std::size_t saves, Replies& replies) {
+    for (std::size_t k = 0; k < saves; ++k) {
+        EXPECT_TRUE(
+            dispatch_command({"save_architecture_config",
+                              arguments_of(testing::path_arguments(path, R"("payload":{})")), replies.responder(k)}));
+    }
+    EXPECT_TRUE(
+        dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
+}
+
 // As many saves as the task pool has workers find the workspace locked by
 // another program; a command that writes nothing is answered while they
 // wait, before any of them gives up.
 TEST(PackagesConcurrency, CommandsThatWriteNothingAreAnsweredWhileSavesWait) {
-    TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[package]\nname = \"core\"\n");
-    const std::string path = workspace.path();
-    OtherProgramsLock held(path);
-    ASSERT_TRUE(held.held());
+    LockedPackage locked;
+    ASSERT_TRUE(locked.held.held());
+    const std::string& path = locked.path;
 
     const std::size_t saves = TaskPool::shared().worker_count();
     Replies replies;
-    for (std::size_t k = 0; k < saves; ++k) {
-        ASSERT_TRUE(
-            dispatch_command({"save_architecture_config",
-                              arguments_of(testing::path_arguments(path, R"("payload":{})")), replies.responder(k)}));
-    }
-    ASSERT_TRUE(
-        dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
+    send_saves_then_package_name(path, saves, replies);
     const auto named = replies.wait_for(saves, saves, std::chrono::milliseconds(lock_wait_few_seconds) / 2);
-    held.release();
+    locked.held.release();
     const auto all = replies.wait_for_all(saves + 1, 1min);
 
     EXPECT_TRUE(named.arrived) << "get_package_name waited for the saves' workers";
@@ -203,26 +211,18 @@ TEST(PackagesConcurrency, GraphRequestsThatWaitForMemoryHoldOneThreadEach) {
 // threads stay within the pool's bound (and the one that waits in the
 // kernel for the lock).
 TEST(PackagesConcurrency, ManySavesUnderAnotherProgramsLockHoldFewThreads) {
-    TemporaryFolder workspace;
-    workspace.write("Cargo.toml", "[package]\nname = \"core\"\n");
-    const std::string path = workspace.path();
-    OtherProgramsLock held(path);
-    ASSERT_TRUE(held.held());
+    LockedPackage locked;
+    ASSERT_TRUE(locked.held.held());
+    const std::string& path = locked.path;
     // Counted with the pool's workers.
     const unsigned most_waiting = TaskPool::shared().most_waiting();
     const std::ptrdiff_t threads_before = threads_of_this_process();
 
     constexpr std::size_t saves = 300;
     Replies replies;
-    for (std::size_t k = 0; k < saves; ++k) {
-        ASSERT_TRUE(
-            dispatch_command({"save_architecture_config",
-                              arguments_of(testing::path_arguments(path, R"("payload":{})")), replies.responder(k)}));
-    }
-    ASSERT_TRUE(
-        dispatch_command({"get_package_name", arguments_of(testing::path_arguments(path)), replies.responder(saves)}));
+    send_saves_then_package_name(path, saves, replies);
     const auto all = replies.wait_for_all(saves + 1, 1min);
-    held.release();
+    locked.held.release();
 
     EXPECT_LE(replies.most_threads() - threads_before, static_cast<std::ptrdiff_t>(most_waiting) + 1)
         << "the waiting saves took more threads than the pool allows";
@@ -234,7 +234,7 @@ TEST(PackagesConcurrency, ManySavesUnderAnotherProgramsLockHoldFewThreads) {
         ASSERT_FALSE(*all[k]) << "save " << k << " wrote under another program's lock";
         EXPECT_EQ(all[k]->error().message, held_by_other_program(path));
     }
-    EXPECT_FALSE(workspace.exists("architecture-def.json"));
+    EXPECT_FALSE(locked.workspace.exists("architecture-def.json"));
 }
 
 // handle_metric_request runs on the main thread, where the window waits with

@@ -4,22 +4,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
+#include "support/threads_of_this_process.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {
 namespace {
 
-using namespace std::chrono_literals;
+using testing::threads_of_this_process;
 
-std::ptrdiff_t threads_of_this_process() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
+using namespace std::chrono_literals;
 
 // Two workers. The tasks of one key run one at a time, in the order spawned,
 // and hold no thread while they wait for their turn; a task of another key,

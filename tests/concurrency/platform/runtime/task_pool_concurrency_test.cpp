@@ -5,22 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <memory>
 
+#include "support/threads_of_this_process.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {
 namespace {
 
-using namespace std::chrono_literals;
+using testing::threads_of_this_process;
 
-std::ptrdiff_t threads_of_this_process() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
+using namespace std::chrono_literals;
 
 // One worker: the task queued behind a waiting one runs on a stand-in, which
 // ends once the wait is over, so that one task runs at a time again.
