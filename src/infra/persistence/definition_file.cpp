@@ -59,17 +59,20 @@ std::atomic<bool> long_wait_taken{false};
 // for another program, they give up rather than pile up behind it.
 bool take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::time_point> give_up_at) {
     std::unique_lock lock(folder.mutex);
-    if (!folder.taken) return folder.taken = true;
-    // A waiting write leaves its worker to the commands queued behind it.
-    TaskPool::Waiting waiting;
+    // A waiting write leaves its worker to the commands queued behind it;
+    // one that gives up at once does not, so that the writes queued behind
+    // a long wait drain without a stand-in each.
+    std::optional<TaskPool::Waiting> waiting;
     while (folder.taken) {
         if (!folder.turn_waits_since) {
+            if (!waiting) waiting.emplace();
             folder.changed.wait(lock);
             continue;
         }
         auto limit = *folder.turn_waits_since + lock_wait_second;
         if (give_up_at) limit = std::min(limit, *give_up_at);
         if (Clock::now() >= limit) return false;
+        if (!waiting) waiting.emplace();
         folder.changed.wait_until(lock, limit);
     }
     folder.taken = true;
