@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace corvane {
 
@@ -48,14 +49,17 @@ public:
     // The most that large requests hold together.
     std::size_t large_total() const { return total_ - small_lane_; }
 
-    // Waits until `bytes`, or large_total() when that is less, are free and
-    // every earlier request of its kind has been granted. Each kind is
-    // served in the order of its requests, so that a large one is not passed
-    // over for ever by smaller ones; a small one passes a waiting large one
-    // only within the small lane, which the large ones leave free, so the
-    // large one is not passed over for ever by small ones either. A task of
-    // the pool lets another run while it waits.
+    // Waits until `bytes` are free (for a large request, at most
+    // large_total()) and every earlier request of its kind has been granted.
+    // Each kind is served in the order of its requests, so that a large one
+    // is not passed over for ever by smaller ones; a small one passes a
+    // waiting large one only within the small lane, which the large ones
+    // leave free, so the large one is not passed over for ever by small ones
+    // either. A task of the pool lets another run while it waits.
     MemoryLease acquire(std::size_t bytes);
+    // The same grant when acquire() would not wait for it, else nothing; it
+    // never passes a request that waits.
+    std::optional<MemoryLease> try_acquire(std::size_t bytes);
 
     std::size_t available() const;
     // The requests that wait now.
@@ -72,6 +76,17 @@ private:
         std::size_t held = 0;
         std::size_t waiting() const { return next_request - next_grant; }
     };
+
+    // What a request of `bytes` is granted, and in which queue; under mutex_.
+    struct Request {
+        bool small;
+        std::size_t bytes;
+    };
+    Request request_of(std::size_t bytes) const;
+    Queue& queue_of(Request request) { return request.small ? small_ : large_; }
+    // Whether the request, next in its queue, fits now.
+    bool fits(Request request) const;
+    MemoryLease grant(Request request);
 
     const std::size_t total_;
     const std::size_t small_lane_;

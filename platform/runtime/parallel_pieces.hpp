@@ -21,4 +21,21 @@ unsigned pool_threads();
 // when every piece has returned. With one thread the caller runs them all.
 void run_pieces(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& piece);
 
+// Where a piece runs: on the caller of run_pieces, which may wait for what
+// the piece needs, or on a helper, which should not (a waiting helper holds
+// a thread of the pool and makes the pool start another).
+enum class PieceRunner { caller, helper };
+
+// As run_pieces, for pieces that may have to wait (e.g. for memory): a
+// piece on a helper that would wait returns false instead, and the caller
+// calls it again later as PieceRunner::caller, where it runs to its end
+// (its result is then not looked at). So a job that waits holds one thread,
+// not one per helper, e.g.
+//   run_pieces_waiting_on_caller(n, threads, [&](std::size_t i, PieceRunner runner) {
+//       auto grant = runner == PieceRunner::caller ? budget.acquire(size[i]) : budget.try_acquire(size[i]);
+//       ...
+//   });
+void run_pieces_waiting_on_caller(std::size_t count, unsigned threads,
+                                  const std::function<bool(std::size_t, PieceRunner)>& piece);
+
 }  // namespace corvane

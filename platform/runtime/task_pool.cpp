@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <system_error>
 
+// The pool's counts, all under mutex_. Each thread of the pool is in one
+// state at a time:
+//   running  counted in running_: idle (also counted in idle_) or running a
+//            task that does not wait;
+//   waiting  counted in waiting_: inside a Waiting;
+//   ended    its id in ended_, left work() and about to be joined.
+// A thread is started only while running_ < worker_count_ and
+// waiting_ < most_waiting(), and the ended ones are joined first; a thread
+// that begins or ends a wait moves between the first two states. So there
+// are never more than worker_count_ + most_waiting() threads, whatever the
+// number of tasks that wait; beyond that, the queue waits for a wait to end.
+// running_ may pass worker_count_ when a wait ends; the thread that next
+// comes back to work() then ends, so that no more tasks run at once than
+// there are workers.
+// A thread that ends gives up mutex_ last and never takes it again, so it
+// may be joined under mutex_.
+
 namespace corvane {
 namespace {
 
@@ -54,7 +71,7 @@ TaskPool& TaskPool::shared() {
 }
 
 void TaskPool::start_stand_in_if_needed() {
-    if (!queue_.empty() && idle_ == 0 && running_ < worker_count_) start_thread();
+    if (!queue_.empty() && idle_ == 0 && running_ < worker_count_ && waiting_ < most_waiting()) start_thread();
 }
 
 void TaskPool::join_ended_threads() {
@@ -74,8 +91,8 @@ void TaskPool::start_thread() {
         threads_.emplace_back([this] { work(); });
         ++running_;
     } catch (const std::system_error&) {
-        // No thread to be had: the queue waits for a worker, as it would
-        // without stand-ins.
+        // No thread to be had (a limit on the process's threads): the queue
+        // waits for a thread of the pool, as it would without stand-ins.
     }
 }
 
@@ -105,6 +122,7 @@ TaskPool::Waiting::Waiting() : pool_(pool_of_this_thread) {
     if (!pool_) return;
     std::lock_guard lock(pool_->mutex_);
     --pool_->running_;
+    ++pool_->waiting_;
     pool_->start_stand_in_if_needed();
 }
 
@@ -112,6 +130,7 @@ TaskPool::Waiting::~Waiting() {
     if (!pool_) return;
     {
         std::lock_guard lock(pool_->mutex_);
+        --pool_->waiting_;
         ++pool_->running_;
         if (pool_->running_ <= pool_->worker_count_ || pool_->idle_ == 0) return;
     }

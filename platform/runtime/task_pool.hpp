@@ -6,7 +6,10 @@
 // A task that must wait for something else (memory, a helper already begun)
 // says so with a TaskPool::Waiting; while it waits, a stand-in thread runs
 // the queue in its place, so waiting tasks never hold up the tasks queued
-// behind them, and the stand-in ends once the waits are over.
+// behind them, and the stand-in ends once the waits are over. Stand-ins
+// are bounded (see most_waiting()): a task that would wait should rather
+// not take a thread before it can go on (see parallel_pieces.hpp and
+// task_lines.hpp).
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +41,12 @@ public:
 
     // How many tasks run at once, not counting those that wait.
     unsigned worker_count() const { return worker_count_; }
+    // How many threads may wait while stand-ins run in their place; once
+    // that many wait, no stand-in is started, so the pool never has more
+    // than worker_count() + most_waiting() threads: with the process's own
+    // few (its main thread, a lock's wait in the kernel), no more than
+    // 4 threads a worker and 32.
+    unsigned most_waiting() const { return 3 * worker_count_ + 28; }
 
     // The process-wide pool, created by its first use.
     static TaskPool& shared();
@@ -58,8 +67,8 @@ public:
 
 private:
     void work();
-    // Under mutex_: starts a thread when a task is queued, no worker is idle
-    // and fewer than worker_count_ run.
+    // Under mutex_: starts a thread when a task is queued, no worker is idle,
+    // fewer than worker_count_ run and fewer than most_waiting() wait.
     void start_stand_in_if_needed();
     void start_thread();
     // Under mutex_, which an ending thread gives up last, so that the handles
@@ -73,6 +82,7 @@ private:
     bool stopping_ = false;
     unsigned running_ = 0;  // threads that do not wait: idle or running a task
     unsigned idle_ = 0;
+    unsigned waiting_ = 0;  // threads inside a Waiting
     std::vector<std::thread> threads_;
     std::vector<std::thread::id> ended_;  // threads that have left work(), to be joined
 };

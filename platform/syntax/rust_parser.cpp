@@ -284,6 +284,10 @@ std::optional<ParsedSource> parse_source(TSParser* parser, MemoryLease lease, st
 
 MemoryLease RustParser::reserve(std::size_t size) { return budget_.acquire(parse_memory_estimate(size)); }
 
+std::optional<MemoryLease> RustParser::try_reserve(std::size_t size) {
+    return budget_.try_acquire(parse_memory_estimate(size));
+}
+
 bool RustParser::parses(std::string_view source) {
     return parse_source(parser_, reserve(source.size()), source).has_value();
 }

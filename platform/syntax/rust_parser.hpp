@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // The grant of the parse of a source of `size` bytes, waited for.
     MemoryLease reserve(std::size_t size);
+    // The same grant when it is free now, else nothing.
+    std::optional<MemoryLease> try_reserve(std::size_t size);
 
     // Whether the source parses as a Rust file.
     bool parses(std::string_view source);

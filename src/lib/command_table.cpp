@@ -59,7 +59,7 @@ CommandReply run_on_package_and_path(const CommandArguments& arguments) {
 }
 
 constexpr std::array command_entries{
-    CommandEntry{scan_codebase, CommandMode::task,
+    CommandEntry{scan_codebase, CommandMode::task_in_line,
                  run_on_path<scan_codebase, commands::scan_codebase, scan_result_body>},
     CommandEntry{get_workspace_graph_data, CommandMode::task,
                  run_on_path<get_workspace_graph_data, commands::get_workspace_graph_data, cytoscape_data_body>},
@@ -70,15 +70,15 @@ constexpr std::array command_entries{
                              workspace_metrics_body>},
     CommandEntry{handle_metric_request, CommandMode::synchronous,
                  run_on_package_and_path<handle_metric_request, commands::handle_metric_request, package_metrics_body>},
-    CommandEntry{handle_graph_request, CommandMode::task,
+    CommandEntry{handle_graph_request, CommandMode::task_in_line,
                  run_on_package_and_path<handle_graph_request, commands::handle_graph_request, package_graph_body>},
     CommandEntry{handle_single_crate_metric_request, CommandMode::synchronous,
                  run_on_path<handle_single_crate_metric_request, commands::handle_single_crate_metric_request,
                              package_metrics_body>},
-    CommandEntry{handle_single_crate_graph_request, CommandMode::task,
+    CommandEntry{handle_single_crate_graph_request, CommandMode::task_in_line,
                  run_on_path<handle_single_crate_graph_request, commands::handle_single_crate_graph_request,
                              package_graph_body>},
-    CommandEntry{get_package_name, CommandMode::task,
+    CommandEntry{get_package_name, CommandMode::task_in_line,
                  run_on_path<get_package_name, commands::get_package_name, text_body>},
     CommandEntry{validation_handler, CommandMode::task,
                  run_on_path<validation_handler, commands::validation_handler, rule_violations_body>},

@@ -8,7 +8,15 @@
 
 namespace corvane {
 
-enum class CommandMode { task, synchronous };
+enum class CommandMode {
+    task,
+    // A task of a command that only reads and creates nothing: calls with the
+    // same arguments run one at a time, since each would wait for what the
+    // one before waits for (memory for the same dense sources), and the
+    // later ones hold no thread meanwhile.
+    task_in_line,
+    synchronous,
+};
 
 struct CommandEntry {
     std::string_view name;

@@ -2,8 +2,12 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "lib/command_table.hpp"
+#include "platform/runtime/task_lines.hpp"
 #include "platform/runtime/task_pool.hpp"
 
 namespace corvane {
@@ -22,6 +26,22 @@ void run_and_answer(const CommandEntry& entry, CommandCall& call) {
     call.respond(std::move(reply));
 }
 
+// Calls of one command whose JSON arguments hold the same texts share a
+// line; nothing when an argument is no text (the call then fails on its
+// arguments at once, or ignores them).
+std::optional<std::string> line_key(const CommandEntry& entry, const CommandArguments& arguments) {
+    const auto* value = std::get_if<json::Value>(&arguments);
+    if (!value || !value->is_object()) return std::nullopt;
+    std::string key(entry.name);
+    for (const auto& [name, member] : value->as_object()) {
+        if (!member.is_string()) return std::nullopt;
+        // Lengths first, so that no two different sets of texts join alike.
+        key.append("\n").append(std::to_string(name.size())).append(":").append(name);
+        key.append(std::to_string(member.as_string().size())).append(":").append(member.as_string());
+    }
+    return key;
+}
+
 }  // namespace
 
 bool dispatch_command(CommandCall call) {
@@ -33,7 +53,16 @@ bool dispatch_command(CommandCall call) {
     }
     // std::function needs a copyable task; the call moves in once and stays put.
     auto owned = std::make_shared<CommandCall>(std::move(call));
-    TaskPool::shared().spawn([entry, owned] { run_and_answer(*entry, *owned); });
+    TaskPool::Task task = [entry, owned] { run_and_answer(*entry, *owned); };
+    std::optional<std::string> key;
+    if (entry->mode == CommandMode::task_in_line) key = line_key(*entry, owned->arguments);
+    if (!key) {
+        TaskPool::shared().spawn(std::move(task));
+        return true;
+    }
+    // Never destroyed: its tasks may still run while the process exits.
+    static TaskLines& lines = *new TaskLines(TaskPool::shared());
+    lines.spawn(std::move(*key), std::move(task));
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The entry of every page call of one of the application's own commands. The
 // shell hands each call over; the dispatcher reads its arguments, runs the
-// command (on the task pool, or at once for the synchronous ones) and answers it
-// exactly once, e.g.
+// command (on the task pool, or at once for the synchronous ones; calls of a
+// command that only reads, with the same arguments, one after the other) and
+// answers it exactly once, e.g.
 //   dispatch_command({"get_architecture_config", json::Value(json::Object{{"path", "/w"}}),
 //                     [](CommandReply reply) { ... }});
 #pragma once

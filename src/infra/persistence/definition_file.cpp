@@ -68,19 +68,23 @@ Turn take_turn(WorkspaceWriteLock::FolderWrites& folder, std::optional<Clock::ti
         folder.taken = true;
         return Turn::taken;
     }
-    // A waiting write leaves its worker to the commands queued behind it.
-    TaskPool::Waiting waiting;
+    // A waiting write leaves its worker to the commands queued behind it;
+    // one that gives up at once does not, so that the writes queued behind
+    // a long wait drain without a stand-in each.
+    std::optional<TaskPool::Waiting> waiting;
     while (folder.taken) {
         auto limit = give_up_at;
         if (folder.turn_waits_since)
             limit = std::min(limit.value_or(Clock::time_point::max()), *folder.turn_waits_since + lock_wait_second);
         if (!limit) {
+            if (!waiting) waiting.emplace();
             folder.changed.wait(lock);
             continue;
         }
         if (Clock::now() >= *limit) {
             return folder.turn_waits_since ? Turn::behind_another_program : Turn::behind_this_process;
         }
+        if (!waiting) waiting.emplace();
         folder.changed.wait_until(lock, *limit);
     }
     folder.taken = true;

@@ -117,6 +117,67 @@ TEST(MemoryBudget, SmallRequestsPassAWaitingLargeOneOnlyWithinTheirLane) {
     EXPECT_EQ(second_small.granted(), 6u) << "the small request was not granted once no large one waited";
 }
 
+// A small request is capped by the whole budget only, a large one by what
+// the large ones may hold together; try_acquire grants the same.
+TEST(MemoryBudget, EachKindOfRequestIsCappedByItsOwnTotal) {
+    struct Case {
+        std::size_t total;
+        std::size_t small_lane;
+        std::size_t request;
+        std::size_t granted;
+    };
+    const Case cases[] = {
+        {100, 80, 50, 50},    // small, more than the large ones may hold
+        {100, 80, 80, 80},    // the whole small lane
+        {100, 80, 81, 20},    // large
+        {100, 10, 1000, 90},  // large, beyond the whole
+        {100, 0, 250, 100},   // no lane: everything is large
+    };
+    for (const auto& c : cases) {
+        MemoryBudget budget(c.total, c.small_lane);
+        EXPECT_EQ(budget.acquire(c.request).bytes(), c.granted)
+            << c.request << " of " << c.total << " with a lane of " << c.small_lane;
+        std::optional<MemoryLease> tried = budget.try_acquire(c.request);
+        ASSERT_TRUE(tried) << c.request << " of an idle budget of " << c.total;
+        EXPECT_EQ(tried->bytes(), c.granted) << c.request << " of " << c.total << " with a lane of " << c.small_lane;
+    }
+}
+
+// Two large requests that together would hold more than the large ones'
+// total: the second waits, so the small lane stays free and a small request
+// is granted at once while the large ones hold all they may.
+TEST(MemoryBudget, LargeRequestsTogetherHoldNoMoreThanTheirTotal) {
+    MemoryBudget budget(100, 10);
+    std::optional<MemoryLease> first_large(budget.acquire(60));
+    LeaseOnAThread second_large(budget, 35);
+    ASSERT_TRUE(within_ten_seconds([&] { return budget.waiting() == 1; }))
+        << "the second large request did not wait, though both would hold 95 of the 90 that large ones may";
+    LeaseOnAThread small(budget, 10);
+    EXPECT_EQ(small.granted(), 10u) << "a small request waited while the large ones held all they may";
+    first_large.reset();
+    EXPECT_EQ(second_large.granted(), 35u);
+}
+
+// try_acquire grants only what acquire would grant at once: never beyond
+// the large ones' total, never before a request that waits, and it does
+// not wait itself.
+TEST(MemoryBudget, TryAcquireGrantsOnlyWhatWouldNotWait) {
+    MemoryBudget budget(100, 10);
+    std::optional<MemoryLease> large = budget.try_acquire(70);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->bytes(), 70u);
+    EXPECT_FALSE(budget.try_acquire(30)) << "a large request was granted beyond the large ones' total";
+    LeaseOnAThread waiting_large(budget, 25);
+    ASSERT_TRUE(within_ten_seconds([&] { return budget.waiting() == 1; })) << "the request of 25 never waited";
+    EXPECT_FALSE(budget.try_acquire(15)) << "a large request that fits passed one that waits";
+    std::optional<MemoryLease> small = budget.try_acquire(5);
+    ASSERT_TRUE(small) << "a small request within its lane was not granted";
+    EXPECT_EQ(small->bytes(), 5u);
+    EXPECT_EQ(budget.waiting(), 1u);
+    large.reset();
+    EXPECT_EQ(waiting_large.granted(), 25u);
+}
+
 // A task of the pool that waits for memory lets the task queued behind it
 // run, here on a pool of one worker.
 TEST(MemoryBudget, ATaskThatWaitsForMemoryLetsThePoolRunOthers) {

@@ -27,6 +27,37 @@ TEST(RunPiecesConcurrency, JobsOnEveryWorkerAtOnceFinish) {
     for (std::size_t sum : sums) EXPECT_EQ(sum, 1000u * 999u / 2);
 }
 
+// Pieces that helpers hand back run on the caller: every piece finishes
+// exactly once, on a helper or on the caller, and only the caller's are
+// called as PieceRunner::caller.
+TEST(RunPiecesConcurrency, PiecesThatHelpersHandBackRunOnTheCallerOnce) {
+    const unsigned workers = TaskPool::shared().worker_count();
+    if (workers < 2) GTEST_SKIP() << "a job has no helper on one worker";
+    struct Case {
+        const char* helpers;
+        bool (*runs_on_a_helper)(std::size_t piece);
+    };
+    const Case cases[] = {
+        {"hand every piece back", [](std::size_t) { return false; }},
+        {"hand the odd pieces back", [](std::size_t piece) { return piece % 2 == 0; }},
+        {"hand nothing back", [](std::size_t) { return true; }},
+    };
+    constexpr std::size_t count = 500;
+    for (const auto& c : cases) {
+        std::vector<std::atomic<unsigned>> finished(count);
+        std::atomic<bool> runner_told_right{true};
+        const std::thread::id caller = std::this_thread::get_id();
+        run_pieces_waiting_on_caller(count, workers, [&](std::size_t i, PieceRunner runner) {
+            if ((runner == PieceRunner::caller) != (std::this_thread::get_id() == caller)) runner_told_right = false;
+            if (runner == PieceRunner::helper && !c.runs_on_a_helper(i)) return false;
+            ++finished[i];
+            return true;
+        });
+        EXPECT_TRUE(runner_told_right) << c.helpers;
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(finished[i], 1u) << c.helpers << ": piece " << i;
+    }
+}
+
 // A job whose caller waits for its helper's piece, with every other worker
 // busy: while the caller waits, the task queued behind it runs, here the
 // one that the helper's piece waits for.

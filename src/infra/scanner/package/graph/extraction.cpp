@@ -1,5 +1,6 @@
 #include "infra/scanner/package/graph/extraction.hpp"
 
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -47,21 +48,25 @@ std::vector<SourceFile> collect_modules(const std::string& src, DependencyGraph&
 
 // The modules that the file's top-level `use` items lead to, each once, in
 // the order first met; none when it cannot be read or does not parse.
-std::vector<std::string> use_targets(const SourceFile& source, const ModuleIndex& modules) {
+// Nothing on a helper whose grant is not free now: the caller parses it.
+std::optional<std::vector<std::string>> use_targets(const SourceFile& source, const ModuleIndex& modules,
+                                                    PieceRunner runner) {
     // One parser per thread: it keeps nothing from one source to the next,
     // and a warm one saves the allocations of a fresh one on small packages.
     thread_local syntax::RustParser parser;
-    // The grant is waited for before the file is read: many threads may
-    // wait at once (the pool runs others in their place), and none of them
-    // holds a source meanwhile. A file that grows in between is parsed
-    // within the grant of its size before.
+    // The grant is waited for before the file is read, so that no waiting
+    // request holds a source meanwhile; and only by the caller, so that a
+    // request waits on one thread however many helpers it has. A file that
+    // grows in between is parsed within the grant of its size before.
     auto size = fs::regular_file_size(source.path);
-    if (!size || *size > rust_source_size_limit) return {};
-    MemoryLease grant = parser.reserve(*size);
+    if (!size || *size > rust_source_size_limit) return std::vector<std::string>{};
+    std::optional<MemoryLease> grant =
+        runner == PieceRunner::caller ? parser.reserve(*size) : parser.try_reserve(*size);
+    if (!grant) return std::nullopt;
     auto text = fs::read_text_file(source.path, rust_source_size_limit);
-    if (!text) return {};
-    auto uses = parser.top_level_uses(*text, std::move(grant));
-    if (!uses) return {};
+    if (!text) return std::vector<std::string>{};
+    auto uses = parser.top_level_uses(*text, std::move(*grant));
+    if (!uses) return std::vector<std::string>{};
     UseResolver resolver(modules, source.module);
     std::vector<const std::string*> found;
     for (const auto& use : *uses) resolver.append_targets(use, found);
@@ -98,7 +103,12 @@ DependencyGraph extract_package_graph(const std::string& package_folder, unsigne
     std::vector<SourceFile> sources = collect_modules(src, graph);
     const ModuleIndex modules(graph);
     std::vector<std::vector<std::string>> targets(sources.size());
-    run_pieces(sources.size(), threads, [&](std::size_t i) { targets[i] = use_targets(sources[i], modules); });
+    run_pieces_waiting_on_caller(sources.size(), threads, [&](std::size_t i, PieceRunner runner) {
+        auto found = use_targets(sources[i], modules, runner);
+        if (!found) return false;
+        targets[i] = std::move(*found);
+        return true;
+    });
 
     // Merged in walk order, so the lists are the same whatever the number
     // of threads.
