@@ -1,13 +1,17 @@
-// Names at the window's own size of 800 × 600: a name in a table or list,
-// and the name of the page's subject in its heading, is broken only after a
-// hyphen or between words (inside a word only where the word is longer than
-// a line), a name of 30 characters in two lines at most; a heading's name is
-// shown whole, never cut.
+// Names and texts at the window's own size of 800 × 600: a name in a table
+// or list, and the name of the page's subject in its heading, is broken only
+// after a hyphen or between words (inside a word only where the word is
+// longer than a line), a name of 30 characters in two lines at most; a
+// heading's name is shown whole, never cut. However long the workspace's path
+// and the text of a save's failure, the page is no wider than the window and
+// the text stays inside its dialog.
 import assert from 'node:assert/strict';
+import { cpSync, mkdirSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, openWorkspace, startApp } from './app.mjs';
 import { drawnLines, endsMidWord } from './drawn_lines.mjs';
-import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeCrate, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -141,4 +145,47 @@ describe("the subject's name in a page's heading at 800 × 600", () => {
 			await window.close();
 		});
 	}
+});
+
+describe('a workspace under two folders of 120 characters at 800 × 600', () => {
+	// The workspace, copied to its long path.
+	function deepWorkspace() {
+		const path = join(temporaryFolder(), 'a'.repeat(120), 'b'.repeat(120), 'omicron');
+		mkdirSync(path, { recursive: true });
+		cpSync(namedWorkspace(), path, { recursive: true });
+		return path;
+	}
+
+	test('the footer shows the path and the page is no wider than the window', async () => {
+		const path = deepWorkspace();
+		const window = await openWorkspace(app, path, { path: '/decisions', viewport });
+		const shown = window.page.getByTestId('workspace-path');
+		await shown.waitFor();
+		assert.equal((await shown.textContent()).trim(), path);
+		assert.equal(await shown.evaluate(cutOff), false, 'the path is cut');
+		const width = await window.page.evaluate(() => ({ page: document.documentElement.scrollWidth, window: innerWidth }));
+		assert.ok(width.page <= width.window, `the page is ${width.page} px wide in a ${width.window} px window`);
+		await window.close();
+	});
+
+	test("a save's failure that names the path wraps inside its dialog", async () => {
+		const path = deepWorkspace();
+		const window = await openWorkspace(app, path, { path: '/decisions', viewport });
+		// Without its manifest the workspace refuses the save, naming its folder.
+		rmSync(join(path, 'Cargo.toml'));
+		await window.page.locator('#savebtn').click();
+		const dialog = window.page.getByRole('dialog').filter({ hasText: 'Failed to save the changes.' });
+		const text = dialog.locator('p');
+		await text.waitFor();
+		assert.match(await text.textContent(), new RegExp(path));
+		const widths = await text.evaluate((paragraph) => ({
+			text: paragraph.scrollWidth,
+			paragraph: paragraph.clientWidth,
+			box: paragraph.closest('.modal-box').scrollWidth,
+			boxShown: paragraph.closest('.modal-box').clientWidth
+		}));
+		assert.ok(widths.text <= widths.paragraph, `the text runs ${widths.text} px in a ${widths.paragraph} px paragraph`);
+		assert.ok(widths.box <= widths.boxShown, `the dialog's box is ${widths.box} px wide, ${widths.boxShown} px shown`);
+		await window.close();
+	});
 });
