@@ -102,6 +102,27 @@ describe('dialogs', () => {
 		});
 	}
 
+	test('the failure of a save opens with the focus on "Close", which Return presses, then gives the focus back', async () => {
+		const workspace = makeWorkspace({ members: { app: [] }, definition: definitionWithLayers({}, ['app']) });
+		const window = await openWorkspace(app, workspace, { path: '/decisions', viewport: { width: 800, height: 600 } });
+		const { page } = window;
+		// Without its manifest the workspace refuses the save.
+		rmSync(join(workspace, 'Cargo.toml'));
+		await page.locator('#savebtn').click();
+		const failure = page.getByRole('dialog').filter({ hasText: 'Failed to save the changes.' });
+		await failure.waitFor();
+		const focus = () =>
+			page.evaluate(() => {
+				const element = document.activeElement;
+				return `${element.closest('dialog') ? 'in the dialog: ' : ''}${element.id ? `#${element.id}` : element.textContent.trim() || element.tagName}`;
+			});
+		assert.equal(await focus(), 'in the dialog: Close');
+		await page.keyboard.press('Enter');
+		await failure.waitFor({ state: 'hidden' });
+		assert.equal(await focus(), '#savebtn');
+		await window.close();
+	});
+
 	test('Enter in a text area starts a new line and leaves the dialog open', async () => {
 		const { window, workspace } = await show('/settings/layer');
 		await window.page.getByRole('button', { name: 'New layer' }).click();
