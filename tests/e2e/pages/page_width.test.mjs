@@ -6,7 +6,7 @@
 // integration page stay readable: a few lines each, broken between words.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, restingBox, startApp } from './app.mjs';
+import { chooseCrate, follow, openWorkspace, restingBox, startApp } from './app.mjs';
 import { drawnLines, endsMidWord } from './drawn_lines.mjs';
 import { arranged } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
@@ -42,18 +42,6 @@ function workspaceOf(names) {
 		decisions: [{ name: names.decision, description: names.text }]
 	};
 	return makeWorkspace({ members: { [names.app]: [names.core], [names.core]: [] }, definition });
-}
-
-// Shows a page as a press on a link to it would.
-async function follow(window, path) {
-	await window.page.evaluate((path) => {
-		const link = document.createElement('a');
-		link.href = path;
-		document.body.append(link);
-		link.click();
-		link.remove();
-	}, path);
-	await window.page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
 }
 
 // Each page of the workspace frame with what shows that it is drawn; `then`

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, startApp } from './app.mjs';
+import { chooseCrate, follow, openWorkspace, startApp } from './app.mjs';
 import { drawnLines, endsMidWord } from './drawn_lines.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
 
@@ -34,18 +34,6 @@ function namedWorkspace() {
 		decisions: [{ name: 'background-tasks-stay-in-nexus', description: 'Each task behind its interface.' }]
 	};
 	return makeWorkspace({ members: { [packages[0]]: [packages[1]], [packages[1]]: [], [packages[2]]: [] }, definition });
-}
-
-// Shows a page as a press on a link to it would.
-async function follow(page, path) {
-	await page.evaluate((path) => {
-		const link = document.createElement('a');
-		link.href = path;
-		document.body.append(link);
-		link.click();
-		link.remove();
-	}, path);
-	await page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
 }
 
 // What is wrong with how a name is drawn, in words: broken inside a word, or
@@ -78,7 +66,7 @@ describe('the names in tables and lists at 800 × 600', () => {
 		const window = await openWorkspace(app, namedWorkspace(), { viewport });
 		const faults = {};
 		for (const { path, tab, names, most } of lists) {
-			if (decodeURIComponent(new URL(window.page.url()).pathname) !== path) await follow(window.page, path);
+			if (decodeURIComponent(new URL(window.page.url()).pathname) !== path) await follow(window, path);
 			if (tab) await window.page.getByRole('tab', { name: tab }).click();
 			const cells = window.page.locator(names);
 			await cells.first().waitFor();
@@ -110,7 +98,7 @@ describe("the subject's name in a page's heading at 800 × 600", () => {
 			page: 'the package page',
 			async open() {
 				const window = await openWorkspace(app, namedWorkspace(), { viewport });
-				await follow(window.page, `/packages/${name}`);
+				await follow(window, `/packages/${name}`);
 				return { window, heading: window.page.locator('main .header h1').last(), shown: name };
 			}
 		},
@@ -126,7 +114,7 @@ describe("the subject's name in a page's heading at 800 × 600", () => {
 			page: 'the domain page',
 			async open() {
 				const window = await openWorkspace(app, namedWorkspace(), { viewport });
-				await follow(window.page, `/domains/${domainName}`);
+				await follow(window, `/domains/${domainName}`);
 				// The name, without the badge of the domain's type beside it.
 				return { window, heading: window.page.locator('main h2 > span').first(), shown: domainName };
 			}
