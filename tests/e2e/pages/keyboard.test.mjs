@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { drawnFrame, openWorkspace, startApp, storedNotice } from './app.mjs';
 import { dialogOpeners } from './dialog_openers.mjs';
-import { definitionWithLayers, makeWorkspace, readDefinition, waitForStored } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition, underLongFolders, waitForStored } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -102,8 +102,10 @@ describe('dialogs', () => {
 		});
 	}
 
+	// A failure whose text names a path deep enough that the dialog's box
+	// scrolls: the box itself could take the focus, not its button.
 	test('the failure of a save opens with the focus on "Close", which Return presses, then gives the focus back', async () => {
-		const workspace = makeWorkspace({ members: { app: [] }, definition: definitionWithLayers({}, ['app']) });
+		const workspace = underLongFolders(makeWorkspace({ members: { app: [] }, definition: definitionWithLayers({}, ['app']) }), 5, 200);
 		const window = await openWorkspace(app, workspace, { path: '/decisions', viewport: { width: 800, height: 600 } });
 		const { page } = window;
 		// Without its manifest the workspace refuses the save.

@@ -6,12 +6,12 @@
 // and the text of a save's failure, the page is no wider than the window and
 // the text stays inside its dialog.
 import assert from 'node:assert/strict';
-import { cpSync, mkdirSync, rmSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { chooseCrate, follow, openWorkspace, startApp } from './app.mjs';
 import { drawnLines, endsMidWord } from './drawn_lines.mjs';
-import { definitionWithLayers, makeCrate, makeWorkspace, temporaryFolder } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeCrate, makeWorkspace, underLongFolders } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -136,16 +136,8 @@ describe("the subject's name in a page's heading at 800 × 600", () => {
 });
 
 describe('a workspace under two folders of 120 characters at 800 × 600', () => {
-	// The workspace, copied to its long path.
-	function deepWorkspace() {
-		const path = join(temporaryFolder(), 'a'.repeat(120), 'b'.repeat(120), 'omicron');
-		mkdirSync(path, { recursive: true });
-		cpSync(namedWorkspace(), path, { recursive: true });
-		return path;
-	}
-
 	test('the footer shows the path and the page is no wider than the window', async () => {
-		const path = deepWorkspace();
+		const path = underLongFolders(namedWorkspace(), 2, 120);
 		const window = await openWorkspace(app, path, { path: '/decisions', viewport });
 		const shown = window.page.getByTestId('workspace-path');
 		await shown.waitFor();
@@ -157,7 +149,7 @@ describe('a workspace under two folders of 120 characters at 800 × 600', () => 
 	});
 
 	test("a save's failure that names the path wraps inside its dialog", async () => {
-		const path = deepWorkspace();
+		const path = underLongFolders(namedWorkspace(), 2, 120);
 		const window = await openWorkspace(app, path, { path: '/decisions', viewport });
 		// Without its manifest the workspace refuses the save, naming its folder.
 		rmSync(join(path, 'Cargo.toml'));
