@@ -3,11 +3,12 @@
 // the overview of a fixture workspace, the folder dialog answered by the
 // --automation hook; the overview fits the window, and a dialog of the
 // layers page opens with the focus on its first field and lays its box out
-// without a grid.
+// without a grid; the dialog of a failed save opens with the focus on
+// "Close", which Return presses, and gives the focus back.
 // A screenshot is kept beside the test binary.
 //   xvfb-run -a node tests/e2e/shell_smoke.mjs build/corvane
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import assert from 'node:assert/strict';
 import { startSession } from './webdriver.mjs';
@@ -76,6 +77,28 @@ try {
 		`return getComputedStyle(document.querySelector('dialog[aria-label="Create new layer"]')).display;`
 	);
 	assert.notEqual(layout, 'grid', 'the dialog lays its box out as a grid item');
+
+	// Nor in the dialog of a failed save, which has no field. Without its
+	// manifest the workspace refuses the save.
+	rmSync(join(workspace, 'Cargo.toml'));
+	await session.execute(
+		`document.querySelector('dialog[aria-label="Create new layer"]').close();
+		 const save = document.querySelector('#savebtn');
+		 save.focus();
+		 save.click();`
+	);
+	const onOpen = await session.waitFor(
+		`const failure = [...document.querySelectorAll('dialog')].find((d) => d.textContent.includes('Failed to save the changes.'));
+		 if (!failure?.open) return null;
+		 const focused = document.activeElement;
+		 return (failure.contains(focused) ? 'in the dialog: ' : '') + (focused.innerText?.trim() || focused.tagName);`
+	);
+	assert.equal(onOpen, 'in the dialog: Close');
+	await session.type('dialog[open] form button', '\uE007');
+	const onClose = await session.waitFor(
+		`return document.querySelector('dialog[open]') ? null : document.activeElement.id || document.activeElement.tagName;`
+	);
+	assert.equal(onClose, 'savebtn');
 } finally {
 	await session.quit();
 }

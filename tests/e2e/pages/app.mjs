@@ -206,6 +206,18 @@ export async function openWorkspace(app, folder, { path, ...windowOptions } = {}
 	return window;
 }
 
+// Shows a page, by its decoded path, as a press on a link to it would.
+export async function follow(window, path) {
+	await window.page.evaluate((path) => {
+		const link = document.createElement('a');
+		link.href = path;
+		document.body.append(link);
+		link.click();
+		link.remove();
+	}, path);
+	await window.page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
+}
+
 export async function followMenu(window, path) {
 	await window.page.locator(`nav a[href="${path}"]`).click();
 	await window.page.waitForURL(`${origin}${path}`);

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { drawnFrame, openWorkspace, startApp, storedNotice } from './app.mjs';
 import { dialogOpeners } from './dialog_openers.mjs';
-import { definitionWithLayers, makeWorkspace, readDefinition, waitForStored } from './workspace_fixture.mjs';
+import { definitionWithLayers, makeWorkspace, readDefinition, underLongFolders, waitForStored } from './workspace_fixture.mjs';
 
 let app;
 before(async () => (app = await startApp()));
@@ -101,6 +101,29 @@ describe('dialogs', () => {
 			await window.close();
 		});
 	}
+
+	// A failure whose text names a path deep enough that the dialog's box
+	// scrolls: the box itself could take the focus, not its button.
+	test('the failure of a save opens with the focus on "Close", which Return presses, then gives the focus back', async () => {
+		const workspace = underLongFolders(makeWorkspace({ members: { app: [] }, definition: definitionWithLayers({}, ['app']) }), 5, 200);
+		const window = await openWorkspace(app, workspace, { path: '/decisions', viewport: { width: 800, height: 600 } });
+		const { page } = window;
+		// Without its manifest the workspace refuses the save.
+		rmSync(join(workspace, 'Cargo.toml'));
+		await page.locator('#savebtn').click();
+		const failure = page.getByRole('dialog').filter({ hasText: 'Failed to save the changes.' });
+		await failure.waitFor();
+		const focus = () =>
+			page.evaluate(() => {
+				const element = document.activeElement;
+				return `${element.closest('dialog') ? 'in the dialog: ' : ''}${element.id ? `#${element.id}` : element.textContent.trim() || element.tagName}`;
+			});
+		assert.equal(await focus(), 'in the dialog: Close');
+		await page.keyboard.press('Enter');
+		await failure.waitFor({ state: 'hidden' });
+		assert.equal(await focus(), '#savebtn');
+		await window.close();
+	});
 
 	test('Enter in a text area starts a new line and leaves the dialog open', async () => {
 		const { window, workspace } = await show('/settings/layer');

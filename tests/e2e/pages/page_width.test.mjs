@@ -6,7 +6,8 @@
 // integration page stay readable: a few lines each, broken between words.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { chooseCrate, openWorkspace, restingBox, startApp } from './app.mjs';
+import { chooseCrate, follow, openWorkspace, restingBox, startApp } from './app.mjs';
+import { drawnLines, endsMidWord } from './drawn_lines.mjs';
 import { arranged } from './graph_drawing.mjs';
 import { definitionWithLayers, makeCrate, makeWorkspace } from './workspace_fixture.mjs';
 
@@ -41,18 +42,6 @@ function workspaceOf(names) {
 		decisions: [{ name: names.decision, description: names.text }]
 	};
 	return makeWorkspace({ members: { [names.app]: [names.core], [names.core]: [] }, definition });
-}
-
-// Shows a page as a press on a link to it would.
-async function follow(window, path) {
-	await window.page.evaluate((path) => {
-		const link = document.createElement('a');
-		link.href = path;
-		document.body.append(link);
-		link.click();
-		link.remove();
-	}, path);
-	await window.page.waitForURL((url) => decodeURIComponent(url.pathname) === path);
 }
 
 // Each page of the workspace frame with what shows that it is drawn; `then`
@@ -210,32 +199,19 @@ describe('the planned packages at 800 × 600', () => {
 	});
 });
 
-// Each name of the integration page's lists, as the lines it is drawn in;
-// runs in the window.
-function drawnNames() {
-	return [...document.querySelectorAll('main section')].map((section) => ({
-		list: section.getAttribute('aria-label'),
-		rows: [...section.querySelectorAll('li')].map((row) => {
-			const text = [...row.querySelector('.font-mono').childNodes].find((node) => node.nodeType === Node.TEXT_NODE);
-			const range = document.createRange();
-			const lines = [];
-			let lineTop = -Infinity;
-			for (let at = 0; at < text.length; at++) {
-				range.setStart(text, at);
-				range.setEnd(text, at + 1);
-				const box = range.getBoundingClientRect();
-				if (box.top > lineTop + box.height / 2) lines.push('');
-				lineTop = Math.max(lineTop, box.top);
-				lines[lines.length - 1] += text.data[at];
-			}
-			return { top: row.getBoundingClientRect().top, lines };
-		})
-	}));
+// Each list of the integration page: where each row stands and the lines
+// of its name.
+async function drawnNames(page) {
+	const lists = [];
+	for (const section of await page.locator('main section').all()) {
+		const rows = [];
+		for (const row of await section.locator('li').all()) {
+			rows.push({ top: (await row.boundingBox()).y, lines: await row.locator('.font-mono').evaluate(drawnLines) });
+		}
+		lists.push({ list: await section.getAttribute('aria-label'), rows });
+	}
+	return lists;
 }
-
-// A line may end inside a word only where it holds nothing but that word,
-// one longer than a line.
-const endsMidWord = (line) => !/[\s-]$/.test(line) && /[\s-]/.test(line);
 
 describe('the names on the package integration page', () => {
 	// Names of 30 characters, with and without hyphens, in both lists.
@@ -254,7 +230,7 @@ describe('the names on the package integration page', () => {
 			const window = await openWorkspace(app, workspace, { path: '/settings/packages', viewport });
 			await window.page.getByRole('heading', { name: 'Integrated (3)', exact: true }).waitFor();
 			const faults = [];
-			for (const { list, rows } of await window.page.evaluate(drawnNames)) {
+			for (const { list, rows } of await drawnNames(window.page)) {
 				const perLine = rows.filter((row) => row.top === rows[0].top).length;
 				if (perLine !== rowsPerLine) faults.push(`${list}: ${perLine} rows to a line`);
 				for (const { lines } of rows) {

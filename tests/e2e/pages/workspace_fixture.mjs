@@ -2,7 +2,7 @@
 //   const root = makeWorkspace({ members: { app: ['core'], core: [] }, definition });
 //   const crate = makeCrate('tool');
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
@@ -38,6 +38,17 @@ export function makeWorkspace({ members, definition } = { members: {} }) {
 		writeFileSync(join(root, 'architecture-def.json'), text);
 	}
 	return root;
+}
+
+// A copy of the folder `root` under `folders` folders whose names are
+// `length` letters long, e.g. a workspace deep in a tree:
+//   const path = underLongFolders(makeWorkspace({ members }), 2, 120);
+export function underLongFolders(root, folders, length) {
+	const names = Array.from({ length: folders }, (_, index) => String.fromCharCode(97 + index).repeat(length));
+	const path = join(temporaryFolder(), ...names, 'workspace');
+	mkdirSync(path, { recursive: true });
+	cpSync(root, path, { recursive: true });
+	return path;
 }
 
 // app depends on core; layer ui holds app, layer base holds core, and no

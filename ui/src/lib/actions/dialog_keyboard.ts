@@ -1,5 +1,7 @@
 // The keyboard of the modal dialogs: a dialog opens with the focus on its
-// first field, so that what is typed at once is kept, and Enter in one of its
+// first field, so that what is typed at once is kept (on its first button
+// where it has no field, so that Enter answers it and a screen reader reads
+// it out; closed, it gives the focus back), and Enter in one of its
 // one-line fields presses its main button, as the button itself would be, e.g.
 //   <dialog bind:this={dialog}> … <button use:pressedByEnter onclick={create}>Create</button></dialog>
 //   openModal(dialog);
@@ -8,7 +10,10 @@
 
 export function openModal(dialog: HTMLDialogElement): void {
 	dialog.showModal();
-	dialog.querySelector<HTMLElement>('input, select, textarea')?.focus();
+	const first =
+		dialog.querySelector<HTMLElement>('input, select, textarea') ??
+		dialog.querySelector<HTMLElement>('button');
+	first?.focus();
 }
 
 // Input types that hold no line of text.
