@@ -27,8 +27,8 @@
 #include "support/command_arguments.hpp"
 #include "support/command_call.hpp"
 #include "support/other_programs_lock.hpp"
+#include "support/process_census.hpp"
 #include "support/temporary_folder.hpp"
-#include "support/threads_of_this_process.hpp"
 
 namespace {
 

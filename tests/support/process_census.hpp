@@ -1,8 +1,10 @@
-// What the test process holds now, as the system lists it: its threads and
-// its open descriptors, for checks that something let go of what it took, e.g.
+// What the process holds now, as the system lists it: its threads and its
+// open descriptors, for checks that something let go of what it took or
+// stays within a bound, e.g.
 //   const std::set<pid_t> before = thread_ids();
 //   ... lock.take_before(soon) gives up ...
 //   ASSERT_TRUE(within_ten_seconds([&] { return new_threads_since(before).empty(); }));
+//   EXPECT_LE(threads_of_this_process(), bound);
 #pragma once
 
 #include <sys/types.h>
@@ -30,6 +32,10 @@ inline std::set<pid_t> new_threads_since(const std::set<pid_t>& before) {
     const std::set<pid_t> now = thread_ids();
     std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(added, added.end()));
     return added;
+}
+
+inline std::ptrdiff_t threads_of_this_process() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
 }
 
 inline std::size_t open_descriptors() {

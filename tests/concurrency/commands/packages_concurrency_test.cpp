@@ -23,8 +23,8 @@
 #include "support/command_call.hpp"
 #include "support/finishes_within.hpp"
 #include "support/other_programs_lock.hpp"
+#include "support/process_census.hpp"
 #include "support/temporary_folder.hpp"
-#include "support/threads_of_this_process.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "support/threads_of_this_process.hpp"
+#include "support/process_census.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {

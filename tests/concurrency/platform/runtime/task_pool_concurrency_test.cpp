@@ -9,7 +9,7 @@
 #include <future>
 #include <memory>
 
-#include "support/threads_of_this_process.hpp"
+#include "support/process_census.hpp"
 #include "support/within_ten_seconds.hpp"
 
 namespace corvane {
